@@ -1,0 +1,36 @@
+# Compile settings shared by every target of the project.
+option(WK_WERROR "Turn compiler warnings into errors" OFF)
+option(WK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+add_compile_options(-Wall -Wextra)
+if(WK_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(WK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+# The command that runs a built target program ("" on the host); scripts started by CTest
+# get it in WK_EMULATOR, since CTest adds the emulator only to targets it starts itself.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " WK_EMULATOR)
+else()
+  set(WK_EMULATOR "")
+endif()
+
+# Code that ships: no exceptions, no run-time type information, and no dependency on the C++
+# runtime library, so that the programs need nothing beyond the C library.
+function(wk_shipping_code target)
+  target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
+endfunction()
+
+# 64-bit file offsets and times on the 32-bit target (no-ops on 64-bit hosts).
+function(wk_large_files target)
+  target_compile_definitions(${target} PUBLIC _FILE_OFFSET_BITS=64 _TIME_BITS=64)
+endfunction()
+
+# A program linked by g++ that must not depend on libstdc++, libm or libgcc_s at run time.
+function(wk_c_runtime_only target)
+  target_link_options(${target} PRIVATE -Wl,--as-needed)
+endfunction()

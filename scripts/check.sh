@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs the whole test suite: host, ARM target under qemu-arm, and the sanitizer build.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh || exit 1
+
+passed=0 failed=0 status=0
+log=$(mktemp)
+for preset in host armhf sanitize; do
+  echo "== $preset"
+  if ! { cmake --preset "$preset" -DWK_WERROR=ON >/dev/null && cmake --build --preset "$preset"; }; then
+    echo "check: build $preset failed"
+    status=1
+    continue
+  fi
+  ctest --test-dir "build/$preset/tests" --output-on-failure -j "$(nproc)" | tee "$log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  if line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log"); then
+    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+    bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
+    passed=$((passed + total - bad)); failed=$((failed + bad))
+  else
+    status=1
+  fi
+done
+rm -f "$log"
+echo "check: $passed passed, $failed failed"
+exit $status
