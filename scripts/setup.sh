@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ binutils file perl
   g++-arm-linux-gnueabihf qemu-user
   libperl-dev libperl-dev:armhf
-  libgtest-dev libgtest-dev:armhf libbenchmark-dev
+  libgtest-dev libgtest-dev:armhf libbenchmark-dev libstdc++6:armhf
   clang libclang-rt-14-dev
   gettext locales mandoc dpkg-dev util-linux
 )
