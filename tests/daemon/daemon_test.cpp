@@ -19,6 +19,7 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -387,6 +388,9 @@ protected:
     }
 
     outcome run(const scenario& s) {
+        // The detached children are orphans; reap them here, where the emulator allows it, rather
+        // than leave them to an init that may not.
+        static const bool reaping_orphans = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
         outcome result{};
         int report[2];
         if (pipe(report) != 0) {
@@ -404,6 +408,13 @@ protected:
         EXPECT_TRUE(read_records(report[0], result.records)) << "no end of the records in time";
         close(report[0]);
         waitpid(result.caller_pid, &result.caller_status, 0);
+        if (reaping_orphans) {
+            for (const record& r : result.of_kind(record_kind::report)) {
+                if (r.pid != r.caller) {
+                    waitpid(r.pid, nullptr, 0);
+                }
+            }
+        }
         for (const record& r : result.records) {
             EXPECT_NE(r.kind, record_kind::setup_failed) << "setting up the caller: " << std::strerror(r.error);
         }
