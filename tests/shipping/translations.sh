@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# test's diagnostics come out in German and French, with those languages' quotation marks around
+# the operand, once our catalogue tree stands where test looks for it (mounted over
+# /usr/share/locale in a private mount namespace); in the C locale they stay untranslated.
+# Usage: translations.sh TEST_PROGRAM CATALOGUE_TREE
+set -uo pipefail
+set -f
+program=$1 catalogues=$2
+
+if [ -z "${WK_PRIVATE_MOUNTS:-}" ]; then
+  if ! unshare -m true 2>/dev/null; then
+    echo "SKIP: no private mount namespace here (unshare -m needs root)"
+    exit 77
+  fi
+  exec unshare -m env WK_PRIVATE_MOUNTS=1 bash "$0" "$@"
+fi
+mount --make-rprivate / && mount --bind "$catalogues" /usr/share/locale || exit 1
+
+for name in de_DE.utf8 fr_FR.utf8; do
+  if ! locale -a | grep -qx "$name"; then
+    echo "SKIP: locale $name is missing (scripts/setup.sh generates it)"
+    exit 77
+  fi
+done
+
+failures=0
+# check LOCALE MESSAGE OPERANDS: status 2, nothing on standard output, one line "test: MESSAGE".
+check() {
+  local locale=$1 want="test: $2" status out err
+  shift 2
+  out=$(mktemp) err=$(mktemp)
+  if [ -n "${WK_EMULATOR:-}" ]; then
+    env -u LANGUAGE LC_ALL="$locale" $WK_EMULATOR -0 test "$program" "$@" >"$out" 2>"$err"
+  else
+    env -u LANGUAGE LC_ALL="$locale" bash -c 'exec -a test "$@"' - "$program" "$@" >"$out" 2>"$err"
+  fi
+  status=$?
+  if [ "$status" -ne 2 ] || [ -s "$out" ] || [ "$(cat "$err")" != "$want" ]; then
+    echo "FAIL: LC_ALL=$locale test $*"
+    echo "  expected status 2, no output and: $want"
+    echo "  got status $status, output '$(cat "$out")' and: $(cat "$err")"
+    failures=$((failures + 1))
+  fi
+  rm -f "$out" "$err"
+}
+
+nbsp=$'\xc2\xa0'
+# Operands of each case, and the message in each language, line by line in step.
+cases=(
+  "1 -eq x"
+  "a b"
+  "a b c"
+  "a -a ( b"
+  "( a -a b c )"
+  "-q x"
+  "a b c d e"
+  "-l a -nt b"
+  "-l a -ot b"
+  "-l a -ef b"
+  "1 -lt é"
+)
+german=(
+  "ungültige Ganzzahl ‚x‘"
+  "fehlendes Argument nach ‚b‘"
+  "‚b‘: binärer Operator erwartet"
+  "‚)‘ erwartet"
+  "‚)‘ erwartet, ‚c‘ gefunden"
+  "‚-q‘: unärer Operator erwartet"
+  "überzähliges Argument ‚b‘"
+  "-nt akzeptiert kein -l"
+  "-ot akzeptiert kein -l"
+  "-ef akzeptiert kein -l"
+  "ungültige Ganzzahl ‚é‘"
+)
+o="«$nbsp" c="$nbsp»"
+french=(
+  "entier invalide ${o}x${c}"
+  "argument manquant après ${o}b${c}"
+  "${o}b${c}${nbsp}: opérateur binaire attendu"
+  "${o})${c} attendu"
+  "${o})${c} attendu, ${o}c${c} trouvé"
+  "${o}-q${c}${nbsp}: opérateur unaire attendu"
+  "argument en trop ${o}b${c}"
+  "-nt n’accepte pas -l"
+  "-ot n’accepte pas -l"
+  "-ef n’accepte pas -l"
+  "entier invalide ${o}é${c}"
+)
+untranslated=(
+  "invalid integer 'x'"
+  "missing argument after 'b'"
+  "'b': binary operator expected"
+  "')' expected"
+  "')' expected, found 'c'"
+  "'-q': unary operator expected"
+  "extra argument 'b'"
+  "-nt does not accept -l"
+  "-ot does not accept -l"
+  "-ef does not accept -l"
+)
+
+for i in "${!cases[@]}"; do
+  check de_DE.UTF-8 "${german[i]}" ${cases[i]}
+  check fr_FR.UTF-8 "${french[i]}" ${cases[i]}
+  # Operands in ASCII only: in the C locale other bytes are shown as escapes.
+  if [ -n "${untranslated[i]:-}" ]; then
+    check C "${untranslated[i]}" ${cases[i]}
+  fi
+done
+
+[ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
+echo "all diagnostics translated as expected"
