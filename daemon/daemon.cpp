@@ -34,14 +34,12 @@ int open_null_device_nocancel() {
     return fd;
 }
 
-// Its result is ignored, and errno stays what the earlier failure made it.
-void close_nocancel_quietly(const int fd) {
-    const int saved_errno = errno;
+// Its result is ignored; a successful close leaves errno as the earlier failure made it.
+void close_nocancel(const int fd) {
     int old_state;
     pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old_state);
     close(fd);
     restore_cancel_state(old_state);
-    errno = saved_errno;
 }
 
 } // namespace
@@ -71,12 +69,12 @@ extern "C" int daemon(const int nochdir, const int noclose) noexcept {
     }
     struct stat status;
     if (fstat(fd, &status) != 0) {
-        close_nocancel_quietly(fd);
+        close_nocancel(fd);
         return -1;
     }
     if ((status.st_mode & file_type_mask) != character_device_type
         || static_cast<std::uint64_t>(status.st_rdev) != null_device_number) {
-        close_nocancel_quietly(fd);
+        close_nocancel(fd);
         errno = ENODEV;
         return -1;
     }
