@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds every deliverable for the host and for the ARM target, then shows test at work.
+# Builds every deliverable for the host and for the ARM target and a Debian package of each, then
+# shows test at work.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -7,6 +8,13 @@ bash scripts/setup.sh
 for preset in host armhf; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
+done
+
+# One Debian package per build, in the build directory.
+packages=()
+for preset in host armhf; do
+  cmake --build --preset "$preset" --target package >/dev/null
+  packages+=("$(ls -t build/"$preset"/wrenkit_*.deb | head -n 1)")
 done
 
 echo
@@ -20,3 +28,7 @@ for runner in host armhf; do
     printf '  %-6s test %-22s -> %d %s\n' "$runner" "$expression" "$status" "$message"
   done
 done
+
+echo
+echo "packages:"
+printf '  %s\n' "${packages[@]}"
