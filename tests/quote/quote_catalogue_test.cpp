@@ -1,0 +1,54 @@
+// Catalogue translations of the two quotation-mark keys win over the character set's marks.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <libintl.h>
+
+#include "support/quote/quote_slots.h"
+#include "support/quote/render_quoted.h"
+
+namespace {
+
+class catalogue : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+            GTEST_SKIP() << "locale de_DE.UTF-8 is not available";
+        bindtextdomain("quote-marks-test", QUOTE_TEST_LOCALEDIR);
+        textdomain("quote-marks-test");
+    }
+    void TearDown() override
+    {
+        textdomain("messages");
+        setlocale(LC_ALL, "C");
+    }
+};
+
+TEST_F(catalogue, translations_are_the_marks_of_both_locale_styles)
+{
+    char buffer[32];
+    for (quote_style style : {style_locale, style_clocale}) {
+        EXPECT_EQ(render_quoted(buffer, sizeof buffer, "foo", SIZE_MAX, style, 0, nullptr,
+                                nullptr, nullptr),
+                  7u);
+        EXPECT_STREQ(buffer, "\xc2\xab" "foo" "\xc2\xbb") << quote_style_names[style];
+    }
+    EXPECT_STREQ(quote_arg("a\xc2\xbb"), "\xc2\xab" "a\\\xc2\xbb\xc2\xbb")
+        << "the translated closing mark is escaped inside";
+}
+
+TEST_F(catalogue, the_look_up_happens_at_every_call)
+{
+    EXPECT_STREQ(quote_arg("x"), "\xc2\xab" "x\xc2\xbb");
+    textdomain("messages");  // no catalogue: back to the character set's marks
+    EXPECT_STREQ(quote_arg("x"), "\xe2\x80\x98x\xe2\x80\x99");
+}
+
+TEST_F(catalogue, the_c_locale_has_no_translations)
+{
+    setlocale(LC_ALL, "C");
+    EXPECT_STREQ(quote_arg("x"), "'x'");
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// Quote slots and the quoters built on them: growth, the built-in buffer, errno, the aborts.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "support/quote/quote_slots.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+// The first growth makes an array of 64 bytes: 8 slots where sizes and pointers have 32 bits.
+constexpr int first_growth = 64 / sizeof(quote_slot);
+
+class quote_slots_test : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "fast");  // no re-exec: qemu-user cannot start itself
+        setlocale(LC_ALL, "C");
+        free_quote_slots();
+    }
+    void TearDown() override { free_quote_slots(); }
+};
+
+TEST_F(quote_slots_test, a_first_short_result_stays_in_the_built_in_slot)
+{
+    char* text = quote_arg("foo");
+    EXPECT_STREQ(text, "'foo'");
+    EXPECT_EQ(text, first_slot_buffer);
+    EXPECT_EQ(quote_slot_count, 1);
+    EXPECT_EQ(quote_slots, &first_slot);
+}
+
+TEST_F(quote_slots_test, slot_one_moves_the_slots_to_an_array_of_eight)
+{
+    char* zero = quote_arg("foo");
+    char* one = quote_arg_n(1, "bar");
+    EXPECT_EQ(quote_slot_count, first_growth);
+    EXPECT_NE(quote_slots, &first_slot);
+    EXPECT_EQ(quote_slots[0].buffer, first_slot_buffer);
+    EXPECT_EQ(quote_slots[1].size, strlen("'bar'") + 1);
+    for (int i = 2; i < first_growth; ++i) {
+        EXPECT_EQ(quote_slots[i].size, 0u);
+        EXPECT_EQ(quote_slots[i].buffer, nullptr);
+    }
+    EXPECT_STREQ(zero, "'foo'");
+    EXPECT_STREQ(one, "'bar'");
+}
+
+TEST_F(quote_slots_test, the_array_grows_by_half_or_to_the_slot_asked_for)
+{
+    // Each request is for the first slot beyond the array.
+    const int counts_32[] = {8, 12, 18, 27, 40, 60};
+    const int counts_64[] = {4, 6, 9, 13, 19, 28};
+    const int* counts = sizeof(quote_slot) == 8 ? counts_32 : counts_64;
+    for (int k = 0; k < 6; ++k) {
+        const int slot = quote_slot_count;
+        quote_arg_n(slot, "x");
+        EXPECT_EQ(quote_slot_count, counts[k]) << "slot " << slot;
+    }
+    quote_arg_n(100, "x");
+    EXPECT_EQ(quote_slot_count, 101) << "more than half again: the slot asked for decides";
+    free_quote_slots();
+    quote_arg_n(first_growth - 1, "x");
+    EXPECT_EQ(quote_slot_count, first_growth);
+    quote_arg_n(30, "x");
+    EXPECT_EQ(quote_slot_count, 31);
+    quote_arg_n(30, "y");
+    EXPECT_EQ(quote_slot_count, 31) << "a slot that exists needs no growth";
+}
+
+TEST_F(quote_slots_test, results_of_up_to_255_bytes_fit_the_built_in_buffer)
+{
+    const std::string fits(255, 'a');
+    EXPECT_EQ(quote_default(fits.c_str()), first_slot_buffer);
+    const std::string too_long(256, 'b');
+    char* heap = quote_default(too_long.c_str());
+    EXPECT_NE(heap, first_slot_buffer);
+    EXPECT_EQ(quote_slots[0].size, 257u);
+    EXPECT_EQ(heap, too_long);
+    EXPECT_EQ(quote_default(fits.c_str()), heap) << "a shorter result reuses the buffer";
+    EXPECT_EQ(quote_default(std::string(257, 'c').c_str()), std::string(257, 'c'));
+    EXPECT_EQ(quote_slots[0].size, 258u);
+}
+
+TEST_F(quote_slots_test, after_free_quote_slots_the_built_in_slot_serves_again)
+{
+    quote_default(std::string(300, 'a').c_str());
+    quote_arg_n(5, "x");
+    free_quote_slots();
+    EXPECT_EQ(quote_slot_count, 1);
+    EXPECT_EQ(quote_slots, &first_slot);
+    EXPECT_EQ(first_slot.size, 256u);
+    EXPECT_EQ(quote_arg("foo"), first_slot_buffer);
+}
+
+TEST_F(quote_slots_test, errno_is_left_as_it_was)
+{
+    const std::string long_text(1000, 'x');
+    char buffer[8];
+    size_t length;
+    const struct {
+        const char* what;
+        void (*quote)(const std::string&, char*, size_t*);
+    } quoters[] = {
+        {"quote_arg", [](const std::string&, char*, size_t*) { quote_arg("foo"); }},
+        {"quote_arg, allocating", [](const std::string& s, char*, size_t*) { quote_arg(s.c_str()); }},
+        {"quote_arg_n, growing", [](const std::string&, char*, size_t*) { quote_arg_n(40, "x"); }},
+        {"quote_into_buffer",
+         [](const std::string& s, char* b, size_t*) {
+             quote_into_buffer(b, 8, s.c_str(), s.size(), nullptr);
+         }},
+        {"quote_alloc_len",
+         [](const std::string& s, char*, size_t* l) { free(quote_alloc_len(s.c_str(), s.size(), l, nullptr)); }},
+    };
+    for (const auto& q : quoters) {
+        errno = EDOM;
+        q.quote(long_text, buffer, &length);
+        EXPECT_EQ(errno, EDOM) << q.what;
+    }
+}
+
+TEST_F(quote_slots_test, each_quoter_uses_its_slot_options_and_length)
+{
+    setlocale(LC_ALL, "C");
+    const struct {
+        const char* what;
+        char* result;
+        std::string expected;
+    } cases[] = {
+        {"quote_default", quote_default("a b"), "a b"},
+        {"quote_default_len", quote_default_len("a\0b", 3), "ab"},  // quote_drop_nul is added
+        {"quote_default_n", quote_default_n(1, "a"), "a"},
+        {"quote_default_n_len", quote_default_n_len(2, "ab", 1), "a"},
+        {"quote_styled", quote_styled(style_shell_always, "a"), "'a'"},
+        {"quote_styled_len", quote_styled_len(style_c, "a\0b", 3), "\"a\\0b\""},
+        {"quote_styled_n", quote_styled_n(3, style_escape, "a\n"), "a\\n"},
+        {"quote_styled_n_len", quote_styled_n_len(4, style_shell, "a b", 3), "'a b'"},
+        {"quote_with_char", quote_with_char("a:b", ':'), "a:b"},  // no escapes in "literal"
+        {"quote_with_char_len", quote_with_char_len("a:b", 2, ':'), "a:"},
+        {"quote_colon", quote_colon("a:b"), "a:b"},
+        {"quote_colon_len", quote_colon_len("a:b", 3), "a:b"},
+        {"quote_styled_colon_n", quote_styled_colon_n(5, style_c, "a:b"), "\"a\\:b\""},
+        {"quote_custom", quote_custom("<", ">", "x>"), "<x\\>>"},
+        {"quote_custom_len", quote_custom_len("<", ">", "xy", 1), "<x>"},
+        {"quote_custom_n", quote_custom_n(6, "[", "]", "x"), "[x]"},
+        {"quote_custom_n_len", quote_custom_n_len(7, "[", "]", "x]", 2), "[x\\]]"},
+        {"quote_arg", quote_arg("it's"), "'it\\'s'"},
+        {"quote_arg_len", quote_arg_len("a\0b", 3), "'a\\0b'"},
+        {"quote_arg_n", quote_arg_n(8, "\x80"), "'\\200'"},
+        {"quote_arg_n_len", quote_arg_n_len(9, "a\tb", 3), "'a\\tb'"},
+    };
+    // Results in slot 0 overwrite each other: check only those in their own slots, and slot 0
+    // one at a time below.
+    for (const auto& c : cases) {
+        if (c.result != quote_slots[0].buffer) {
+            EXPECT_EQ(c.result, c.expected) << c.what;
+        }
+    }
+    EXPECT_STREQ(quote_default("a b"), "a b");
+    EXPECT_EQ(std::string(quote_default_len("a\0b", 3)), "ab");
+    EXPECT_STREQ(quote_styled(style_shell_always, "a"), "'a'");
+    EXPECT_STREQ(quote_styled_len(style_c, "a\0b", 3), "\"a\\0b\"");
+    EXPECT_STREQ(quote_with_char("a:b", ':'), "a:b");
+    EXPECT_STREQ(quote_with_char_len("a:b", 2, ':'), "a:");
+    EXPECT_STREQ(quote_colon("a:b"), "a:b");
+    EXPECT_STREQ(quote_colon_len("a:b", 3), "a:b");
+    EXPECT_STREQ(quote_custom("<", ">", "x>"), "<x\\>>");
+    EXPECT_STREQ(quote_custom_len("<", ">", "xy", 1), "<x>");
+    EXPECT_STREQ(quote_arg("it's"), "'it\\'s'");
+    EXPECT_STREQ(quote_arg_len("a\0b", 3), "'a\\0b'");
+}
+
+TEST_F(quote_slots_test, the_default_record_steers_the_character_colon_and_custom_quoters)
+{
+    set_quote_style(nullptr, style_c);
+    EXPECT_STREQ(quote_colon("a:b"), "\"a\\:b\"");
+    EXPECT_STREQ(quote_with_char("a;b", ';'), "\"a\\;b\"");
+    EXPECT_STREQ(quote_default("a\n"), "\"a\\n\"");
+    EXPECT_STREQ(quote_arg("a\n"), "'a\\n'") << "quote_arg has its own record";
+    set_quote_style(nullptr, style_literal);
+    EXPECT_STREQ(quote_colon("a:b"), "a:b");
+}
+
+TEST_F(quote_slots_test, quote_alloc_keeps_nul_bytes_only_when_it_reports_the_length)
+{
+    const quote_options literal = {};
+    size_t length = 0;
+    char* kept = quote_alloc_len("a\0b", 3, &length, &literal);
+    EXPECT_EQ(length, 3u);
+    EXPECT_EQ(std::string(kept, 4), "a\0b\0"s);
+    free(kept);
+    char* dropped = quote_alloc("a\0b", 3, &literal);
+    EXPECT_STREQ(dropped, "ab");
+    free(dropped);
+    char* shell = quote_alloc_len("it's", SIZE_MAX, nullptr, nullptr);
+    EXPECT_STREQ(shell, "it's") << "absent record: default_quote_options";
+    free(shell);
+}
+
+TEST_F(quote_slots_test, quote_into_buffer_passes_the_record_on_unchanged)
+{
+    quote_options options = {};
+    options.style = style_literal;
+    char buffer[8];
+    EXPECT_EQ(quote_into_buffer(buffer, sizeof buffer, "a\0b", 3, &options), 3u)
+        << "no quote_drop_nul added";
+    options.flags = quote_drop_nul;
+    EXPECT_EQ(quote_into_buffer(buffer, sizeof buffer, "a\0b", 3, &options), 2u);
+    options.style = style_locale;
+    EXPECT_EQ(quote_into_buffer(buffer, 3, "foo", SIZE_MAX, &options), 5u);
+    EXPECT_EQ(std::string(buffer, 3), "'fo");
+}
+
+TEST_F(quote_slots_test, slot_numbers_outside_the_range_abort)
+{
+    EXPECT_DEATH(quote_arg_n(-1, "x"), "");
+    EXPECT_DEATH(quote_arg_n(2147483647, "x"), "");
+}
+
+TEST_F(quote_slots_test, slot_2147483646_exhausts_memory)
+{
+    if (sizeof(void*) != 4)
+        GTEST_SKIP() << "with 64-bit sizes the array fits the largest signed value and the test "
+                        "would allocate gigabytes; checked on the 32-bit target";
+    EXPECT_EXIT(quote_arg_n(2147483646, "x"), testing::ExitedWithCode(1), "memory exhausted");
+}
+
+TEST_F(quote_slots_test, custom_records_without_strings_and_styled_custom_records_abort)
+{
+    EXPECT_DEATH(quote_styled_n(1, style_custom, "x"), "");
+    EXPECT_DEATH(quote_styled(style_custom, "x"), "");
+    EXPECT_DEATH(quote_custom("<", nullptr, "x"), "");
+    EXPECT_DEATH(quote_custom_n(1, nullptr, ">", "x"), "");
+}
+
+}  // namespace
