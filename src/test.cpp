@@ -1,8 +1,55 @@
+// Entry point of test: set-up, the argument state, the error exits.
+#include "src/test.h"
+
+#include "src/parser.h"
+#include "support/process/close_output.h"
+#include "support/process/exit_status.h"
 #include "support/process/program_name.h"
+#include "support/process/report.h"
+#include "support/quote/quote_slots.h"
+
+#include <clocale>
+#include <cstdarg>
+#include <cstdlib>
+#include <libintl.h>
+
+char** arg_list;
+int arg_count;
+int arg_pos;
+
+void syntax_error(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    report_verror(0, 0, format, args);
+    va_end(args);
+    exit(2);
+}
+
+void missing_argument_error()
+{
+    // Names the last operand of the command line, not the one at the cursor.
+    syntax_error(dcgettext(nullptr, "missing argument after %s", LC_MESSAGES),
+                 quote_arg(arg_list[arg_count - 1]));
+}
 
 int main(int argc, char** argv)
 {
-    (void)argc;
     record_program_name(argv[0]);
-    return 1;
+    setlocale(LC_ALL, "");
+    bindtextdomain("wrenkit", "/usr/share/locale");
+    textdomain("wrenkit");
+    failure_exit_status = 2;
+    atexit(close_output_at_exit);
+
+    arg_list = argv;
+    arg_count = argc;
+    arg_pos = 1;
+    if (argc <= 1)
+        return 1;
+
+    const bool value = posixtest(argc - 1);
+    if (arg_pos != arg_count)
+        syntax_error(dcgettext(nullptr, "extra argument %s", LC_MESSAGES), quote_arg(arg_list[arg_pos]));
+    return value ? 0 : 1;
 }

@@ -1,0 +1,95 @@
+// Integer operands as decimal text: validation, comparison, rendering of a length.
+#include "src/integers.h"
+
+#include "src/test.h"
+#include "support/quote/quote_slots.h"
+
+#include <cctype>
+#include <clocale>
+#include <libintl.h>
+
+namespace {
+
+// Digits are ASCII in every locale; white space is the current locale's.
+bool is_digit(char c) { return '0' <= c && c <= '9'; }
+bool is_space(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
+
+const char* skip_zeros(const char* digits)
+{
+    while (*digits == '0')
+        ++digits;
+    return digits;
+}
+
+// Compares two digit runs without leading zeros; what follows the digits does not count.
+int compare_magnitudes(const char* x, const char* y)
+{
+    while (*x == *y && is_digit(*x)) {
+        ++x;
+        ++y;
+    }
+    if (!is_digit(*x) && !is_digit(*y))
+        return 0;
+    int x_digits = 0;
+    int y_digits = 0;
+    for (const char* d = x; is_digit(*d); ++d)
+        ++x_digits;
+    for (const char* d = y; is_digit(*d); ++d)
+        ++y_digits;
+    if (x_digits != y_digits)
+        return x_digits < y_digits ? -1 : 1;
+    return *x - *y;
+}
+
+}  // namespace
+
+const char* parse_integer_operand(const char* operand)
+{
+    const char* p = operand;
+    while (is_space(*p))
+        ++p;
+    // At most one sign: "+" is passed over, "-" belongs to the number.
+    const char* const number = *p == '+' ? p + 1 : p;
+    if (*p == '+' || *p == '-')
+        ++p;
+    const char* const digits = p;
+    while (is_digit(*p))
+        ++p;
+    if (p != digits) {
+        while (is_space(*p))
+            ++p;
+        if (*p == '\0')
+            return number;
+    }
+    syntax_error(dcgettext(nullptr, "invalid integer %s", LC_MESSAGES), quote_arg(operand));
+}
+
+int compare_decimal_strings(const char* a, const char* b)
+{
+    if (*a == '-') {
+        a = skip_zeros(a + 1);
+        if (*b == '-')
+            return compare_magnitudes(skip_zeros(b + 1), a);
+        if (is_digit(*a))
+            return -1;
+        return is_digit(*skip_zeros(b)) ? -1 : 0;
+    }
+    if (*b == '-') {
+        b = skip_zeros(b + 1);
+        if (is_digit(*b))
+            return 1;
+        return is_digit(*skip_zeros(a)) ? 1 : 0;
+    }
+    return compare_magnitudes(skip_zeros(a), skip_zeros(b));
+}
+
+char* unsigned_to_decimal(uint64_t value, char* buffer)
+{
+    char* p = buffer + decimal_buffer_size - 1;
+    *p = '\0';
+    do {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return p;
+}

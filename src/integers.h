@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+// Integer operands stay decimal text: validated in place, compared digit by digit, so they may
+// have any number of digits. A decimal text is an optional "-", one or more ASCII digits and
+// possibly trailing white space.
+
+// Room for the 20 digits of the largest 64-bit value and the NUL.
+constexpr int decimal_buffer_size = 21;
+
+// Where the operand's decimal text begins (at a "-" or the first digit). An operand that is no
+// integer ends the process with "invalid integer %s".
+const char* parse_integer_operand(const char* operand);
+
+// Negative, zero or positive as left is less than, equal to or greater than right.
+int compare_decimal_strings(const char* left, const char* right);
+
+// Writes value in decimal so that it ends just before buffer's last character; returns the
+// first digit.
+char* unsigned_to_decimal(uint64_t value, char* buffer);

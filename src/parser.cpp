@@ -1,0 +1,283 @@
+// The expression parser: evaluates while it parses, left to right, with no syntax tree and no
+// short-circuit.
+//
+// Argument-count rules (posixtest), for 1 to 4 operands:
+//   1: STRING                     true when non-empty
+//   2: "!" X | -x X               negated emptiness | unary test (else a missing argument)
+//   3: X binop Y | "!" X Y | "(" X ")" | X "-a"/"-o" Y   (first match wins)
+//   4: "!" three | "(" two ")"    else the general grammar
+// General grammar, for more operands and where the count rules hand over:
+//   or_expression   = and_expression { "-o" and_expression }
+//   and_expression  = term_expression { "-a" term_expression }
+//   term_expression = { "!" } ( "(" posixtest(k) ")"
+//                             | "-l" STRING binop INTEGER | X binop Y
+//                             | -x X | STRING )
+// k is the operand count inside the parentheses, found by looking at most 5 operands ahead.
+//
+// Parenthesis nesting is bounded only by memory: a group whose content the general grammar reads
+// suspends the enclosing or_expression on an explicit stack instead of recursing, so that no
+// argument list can exhaust the process stack.
+#include "src/parser.h"
+
+#include "src/binary_operators.h"
+#include "src/test.h"
+#include "src/unary_operators.h"
+#include "support/process/nofail_alloc.h"
+#include "support/quote/quote_slots.h"
+
+#include <cassert>
+#include <clocale>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <libintl.h>
+
+namespace {
+
+bool is_token(const char* argument, const char* token) { return strcmp(argument, token) == 0; }
+
+// "-" followed by exactly one character: the form of a unary operator.
+bool is_unary_form(const char* argument)
+{
+    return argument[0] == '-' && argument[1] != '\0' && argument[2] == '\0';
+}
+
+bool operands_remain() { return arg_pos < arg_count; }
+
+const char* current() { return arg_list[arg_pos]; }
+
+// The count rules either settle a value or hand the rest to the general grammar, whose result
+// a four-operand "!" negates.
+enum class count_rule : uint8_t { value_false, value_true, grammar, negated_grammar };
+
+count_rule from_value(bool value) { return value ? count_rule::value_true : count_rule::value_false; }
+
+count_rule negated(count_rule rule)
+{
+    switch (rule) {
+    case count_rule::value_false: return count_rule::value_true;
+    case count_rule::value_true: return count_rule::value_false;
+    case count_rule::grammar: return count_rule::negated_grammar;
+    case count_rule::negated_grammar: return count_rule::grammar;
+    }
+    abort();
+}
+
+bool two_operands()
+{
+    if (is_token(current(), "!")) {
+        const bool value = arg_list[arg_pos + 1][0] == '\0';
+        arg_pos += 2;
+        return value;
+    }
+    if (is_unary_form(current()))
+        return unary_predicate();
+    missing_argument_error();
+}
+
+count_rule three_operands()
+{
+    const char* const first = arg_list[arg_pos];
+    const char* const middle = arg_list[arg_pos + 1];
+    const char* const last = arg_list[arg_pos + 2];
+    if (is_binary_op(middle))
+        return from_value(binary_operator(false));
+    if (is_token(first, "!")) {
+        ++arg_pos;
+        return from_value(!two_operands());
+    }
+    if (is_token(first, "(") && is_token(last, ")")) {
+        arg_pos += 3;
+        return from_value(middle[0] != '\0');
+    }
+    if (is_token(middle, "-a") || is_token(middle, "-o"))
+        return count_rule::grammar;
+    syntax_error(dcgettext(nullptr, "%s: binary operator expected", LC_MESSAGES), quote_arg(middle));
+}
+
+count_rule count_rules(int nargs)
+{
+    assert(0 < nargs);
+    switch (nargs) {
+    case 1: {
+        const bool value = current()[0] != '\0';
+        ++arg_pos;
+        return from_value(value);
+    }
+    case 2:
+        return from_value(two_operands());
+    case 3:
+        return three_operands();
+    case 4:
+        if (is_token(current(), "!")) {
+            ++arg_pos;
+            return negated(three_operands());
+        }
+        if (is_token(current(), "(") && is_token(arg_list[arg_pos + 3], ")")) {
+            ++arg_pos;
+            const bool value = two_operands();
+            ++arg_pos;
+            return from_value(value);
+        }
+        return count_rule::grammar;
+    default:
+        return count_rule::grammar;
+    }
+}
+
+// Consumes the "(" at arg_pos and counts the operands that belong inside: the first always does;
+// the first ")" among the next four ends the group; without one, everything left is inside.
+int open_group()
+{
+    const int p = arg_pos;
+    ++arg_pos;
+    if (!operands_remain())
+        missing_argument_error();
+    const int remaining = arg_count - (p + 1);
+    if (remaining == 1)
+        return 1;
+    for (int j = 2; j <= 5 && j <= remaining; ++j)
+        if (is_token(arg_list[p + j], ")"))
+            return j - 1;
+    return remaining;
+}
+
+// Consumes the ")" that must follow a group's content and passes the group's value on.
+bool close_group(bool value)
+{
+    if (arg_list[arg_pos] == nullptr)
+        syntax_error(dcgettext(nullptr, "%s expected", LC_MESSAGES), quote_arg(")"));
+    if (!is_token(current(), ")"))
+        syntax_error(dcgettext(nullptr, "%s expected, found %s", LC_MESSAGES), quote_arg_n(0, ")"),
+                     quote_arg_n(1, current()));
+    ++arg_pos;
+    return value;
+}
+
+// The "!" prefix of a term: its parity.
+bool negation_prefix()
+{
+    bool parity = false;
+    while (is_token(current(), "!")) {
+        ++arg_pos;
+        parity = !parity;
+        if (!operands_remain())
+            missing_argument_error();
+    }
+    return parity;
+}
+
+// A term that is not a group: a binary form, a unary test or a string.
+bool primary()
+{
+    const int remaining = arg_count - arg_pos;
+    if (remaining >= 4 && is_token(current(), "-l") && is_binary_op(arg_list[arg_pos + 2]))
+        return binary_operator(true);
+    if (remaining >= 3 && is_binary_op(arg_list[arg_pos + 1]))
+        return binary_operator(false);
+    if (is_unary_form(current()))
+        return unary_predicate();
+    const bool value = current()[0] != '\0';
+    ++arg_pos;
+    return value;
+}
+
+// One or_expression in progress: the values so far of its or-chain and of its current
+// and-chain. A level suspended while the group of one of its terms is read keeps that term's
+// "!" parity.
+struct expression_level {
+    bool or_value;
+    bool and_value;
+    bool negated;      // a four-operand "!" before the group's content
+    bool term_parity;  // while suspended: the parity of the term whose group is open
+};
+
+expression_level new_level(bool negated) { return {false, true, negated, false}; }
+
+// The enclosing levels, innermost last. Grows on the heap, so nesting is bounded only by memory.
+struct level_stack {
+    expression_level* levels;
+    ptrdiff_t count;
+    ptrdiff_t capacity;
+};
+
+void push(level_stack* stack, expression_level level)
+{
+    if (stack->count == stack->capacity)
+        stack->levels = static_cast<expression_level*>(
+            nofail_grow_bounded(stack->levels, &stack->capacity, 1, -1, sizeof(expression_level)));
+    stack->levels[stack->count++] = level;
+}
+
+expression_level pop(level_stack* stack) { return stack->levels[--stack->count]; }
+
+}  // namespace
+
+bool posixtest(int nargs)
+{
+    const count_rule rule = count_rules(nargs);
+    switch (rule) {
+    case count_rule::value_false: return false;
+    case count_rule::value_true: return true;
+    case count_rule::grammar: return or_expression();
+    case count_rule::negated_grammar: return !or_expression();
+    }
+    abort();
+}
+
+// or_expression, and_expression and term_expression as one loop over an explicit stack of
+// levels: where term_expression would call posixtest for a group that the general grammar
+// reads, the current level is suspended and a new one begins; when that level's or-chain ends,
+// its value closes the group and becomes the suspended term's value.
+bool or_expression()
+{
+    level_stack stack{nullptr, 0, 0};
+    expression_level level = new_level(false);
+    if (!operands_remain())
+        missing_argument_error();
+    for (;;) {
+        // term_expression
+        const bool parity = negation_prefix();
+        bool term;
+        if (is_token(current(), "(")) {
+            const count_rule rule = count_rules(open_group());
+            if (rule == count_rule::grammar || rule == count_rule::negated_grammar) {
+                level.term_parity = parity;
+                push(&stack, level);
+                level = new_level(rule == count_rule::negated_grammar);
+                if (!operands_remain())
+                    missing_argument_error();
+                continue;
+            }
+            term = close_group(rule == count_rule::value_true) != parity;
+        } else {
+            term = primary() != parity;
+        }
+
+        // The rest of and_expression and or_expression, closing every group whose level ends here.
+        for (;;) {
+            level.and_value = level.and_value && term;
+            if (operands_remain() && is_token(current(), "-a")) {
+                ++arg_pos;
+                if (!operands_remain())
+                    missing_argument_error();
+                break;
+            }
+            level.or_value = level.or_value || level.and_value;
+            if (operands_remain() && is_token(current(), "-o")) {
+                ++arg_pos;
+                level.and_value = true;
+                if (!operands_remain())
+                    missing_argument_error();
+                break;
+            }
+            const bool value = level.or_value != level.negated;
+            if (stack.count == 0) {
+                free(stack.levels);
+                return value;
+            }
+            level = pop(&stack);
+            term = close_group(value) != level.term_parity;
+        }
+    }
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Status 0: the full help on standard output; otherwise the pointer to it on standard error.
+// Then exit with that status. test itself never calls it.
+[[noreturn]] void print_usage(int status);

@@ -1,0 +1,165 @@
+// The stream operations behind the at-exit close, on real files, pipes and /dev/full.
+#include "support/process/close_output.h"
+#include "support/process/exit_status.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+// A file of 10,000 bytes 'a', 'b', ... open for reading on a descriptor of its own.
+int open_sample_file()
+{
+    char name[] = "/tmp/close_output_test.XXXXXX";
+    const int fd = mkstemp(name);
+    unlink(name);
+    for (int i = 0; i < 10000; ++i) {
+        const char c = static_cast<char>('a' + i % 26);
+        EXPECT_EQ(write(fd, &c, 1), 1);
+    }
+    lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+TEST(CloseAndCheckStream, ErrorIndicatorWithCleanCloseHasNoErrorText)
+{
+    FILE* const stream = fopen("/dev/null", "r");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(fputc('x', stream), EOF);  // writing to an input stream sets the error indicator
+    ASSERT_TRUE(ferror(stream));
+    errno = EIO;
+    EXPECT_EQ(close_and_check_stream(stream), EOF);
+    EXPECT_EQ(errno, 0);
+}
+
+TEST(CloseAndCheckStream, ClosedDescriptorWithNothingPendingIsNoError)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    FILE* const stream = fdopen(fds[1], "w");
+    close(fds[1]);
+    close(fds[0]);
+    EXPECT_EQ(close_and_check_stream(stream), 0);
+}
+
+TEST(CloseAndCheckStream, PendingOutputOnClosedDescriptorFails)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    FILE* const stream = fdopen(fds[1], "w");
+    fputs("pending", stream);
+    close(fds[1]);
+    close(fds[0]);
+    EXPECT_EQ(close_and_check_stream(stream), EOF);
+    EXPECT_EQ(errno, EBADF);
+}
+
+TEST(CloseAndCheckStream, FullDeviceReportsItsError)
+{
+    FILE* const stream = fopen("/dev/full", "w");
+    ASSERT_NE(stream, nullptr);
+    fputs("lost", stream);
+    EXPECT_EQ(close_and_check_stream(stream), EOF);
+    EXPECT_EQ(errno, ENOSPC);
+}
+
+TEST(FlushThenClose, GivesUnreadInputBackToTheDescriptor)
+{
+    const int fd = open_sample_file();
+    FILE* const stream = fdopen(dup(fd), "r");
+    ASSERT_EQ(fgetc(stream), 'a');  // the stream has buffered far more than this one byte
+    EXPECT_EQ(flush_then_close(stream), 0);
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 1);
+    close(fd);
+}
+
+TEST(FlushThenClose, DropsPushedBackInputAtTheConsumedPosition)
+{
+    const int fd = open_sample_file();
+    FILE* const stream = fdopen(dup(fd), "r");
+    ASSERT_EQ(fgetc(stream), 'a');
+    ASSERT_EQ(fgetc(stream), 'b');
+    ASSERT_EQ(ungetc('B', stream), 'B');
+    EXPECT_EQ(flush_then_close(stream), 0);
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 1);
+    close(fd);
+}
+
+TEST(FlushThenClose, InputFromPipeIsClosedWithoutFlush)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], "abc", 3), 3);
+    close(fds[1]);
+    FILE* const stream = fdopen(fds[0], "r");
+    ASSERT_EQ(fgetc(stream), 'a');
+    EXPECT_EQ(flush_then_close(stream), 0);
+}
+
+TEST(SeekStream, DirectSeekClearsEndOfFileAndKeepsTheStreamUsable)
+{
+    const int fd = open_sample_file();
+    FILE* const stream = fdopen(fd, "r");
+    while (fgetc(stream) != EOF) {
+    }
+    ASSERT_TRUE(feof(stream));
+    EXPECT_EQ(seek_stream(stream, 2, SEEK_SET), 0);
+    EXPECT_FALSE(feof(stream));
+    EXPECT_EQ(ftello(stream), 2);
+    EXPECT_EQ(fgetc(stream), 'c');
+    EXPECT_EQ(seek_stream(stream, -1, SEEK_SET), -1);  // buffered now: the C library's seek
+    fclose(stream);
+}
+
+TEST(SeekStream, FailedDirectSeekLeavesTheStreamAlone)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[1]);
+    FILE* const stream = fdopen(fds[0], "r");
+    EXPECT_EQ(fgetc(stream), EOF);
+    EXPECT_EQ(seek_stream(stream, 0, SEEK_SET), -1);
+    EXPECT_EQ(errno, ESPIPE);
+    EXPECT_TRUE(feof(stream));
+    fclose(stream);
+}
+
+TEST(CloseOutputAtExit, WriteErrorNamesTheFileWhenSet)
+{
+    EXPECT_EXIT(
+        {
+            failure_exit_status = 3;
+            freopen("/dev/full", "w", stdout);
+            set_write_error_file_name("out.txt");
+            fputs("lost", stdout);
+            close_output_at_exit();
+            exit(0);
+        },
+        testing::ExitedWithCode(3), "out\\.txt.*: write error: No space left on device");
+}
+
+TEST(CloseOutputAtExit, BrokenPipeIgnoredWhenAsked)
+{
+    EXPECT_EXIT(
+        {
+            signal(SIGPIPE, SIG_IGN);
+            int fds[2];
+            if (pipe(fds) != 0)
+                abort();
+            close(fds[0]);
+            dup2(fds[1], STDOUT_FILENO);
+            failure_exit_status = 3;
+            set_ignore_broken_pipe(true);
+            fputs("lost", stdout);
+            close_output_at_exit();
+            exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The integer routines and the file-time comparison, below the level the process-level cases see.
+#include "src/binary_operators.h"
+#include "src/integers.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+// The evaluator's state and error exit, as test's entry provides them.
+char** arg_list;
+int arg_count;
+int arg_pos;
+
+void syntax_error(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vfprintf(stderr, format, args);
+    va_end(args);
+    exit(2);
+}
+
+void missing_argument_error() { exit(2); }
+
+namespace {
+
+int sign(int value) { return (value > 0) - (value < 0); }
+
+TEST(ParseIntegerOperand, ReturnsTheTextFromSignOrFirstDigit)
+{
+    const struct {
+        const char* operand;
+        int offset;
+    } cases[] = {
+        {"12", 0}, {" 12 ", 1}, {"+12", 1}, {"-12", 0}, {"\t -7\n", 2}, {" +0", 2}, {"-0", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_integer_operand(c.operand), c.operand + c.offset) << c.operand;
+}
+
+TEST(ParseIntegerOperand, InvalidIntegerEndsTheProcess)
+{
+    EXPECT_EXIT(parse_integer_operand("+-1"), testing::ExitedWithCode(2), "invalid integer");
+    EXPECT_EXIT(parse_integer_operand("1 2"), testing::ExitedWithCode(2), "invalid integer");
+}
+
+TEST(CompareDecimalStrings, SignOfEveryOrdering)
+{
+    const struct {
+        const char* left;
+        const char* right;
+        int sign;
+    } cases[] = {
+        {"0", "-0", 0},      {"-0", "0", 0},        {"-000", "00", 0},    {"12 ", "12", 0},
+        {"-0", "-00 ", 0},   {"-1", "0", -1},       {"0", "-1", 1},       {"-0", "1", -1},
+        {"1", "-0", 1},      {"-10", "-9", -1},     {"-9", "-10", 1},     {"1000", "999", 1},
+        {"007", "7", 0},     {"99999999999999999999", "99999999999999999998", 1},
+        {"-99999999999999999999", "-99999999999999999998", -1},
+        {"123456789012345678901234567890", "123456789012345678901234567891", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sign(compare_decimal_strings(c.left, c.right)), c.sign) << c.left << " vs " << c.right;
+}
+
+TEST(CompareDecimalStrings, DigitDifferenceOnEqualLength)
+{
+    EXPECT_EQ(compare_decimal_strings("15", "12"), 3);
+    EXPECT_EQ(compare_decimal_strings("-15", "-12"), -3);
+    EXPECT_EQ(compare_decimal_strings("100", "99"), 1);
+}
+
+TEST(UnsignedToDecimal, ZeroAndLargest)
+{
+    char buffer[decimal_buffer_size];
+    EXPECT_STREQ(unsigned_to_decimal(0, buffer), "0");
+    EXPECT_STREQ(unsigned_to_decimal(UINT64_MAX, buffer), "18446744073709551615");
+    EXPECT_EQ(unsigned_to_decimal(UINT64_MAX, buffer), buffer);
+    EXPECT_STREQ(unsigned_to_decimal(4294967296u, buffer), "4294967296");
+}
+
+TEST(CompareFileTimes, SecondsFirstThenNanoseconds)
+{
+    EXPECT_EQ(compare_file_times({5, 1}, {5, 1}), 0);
+    EXPECT_EQ(compare_file_times({5, 2}, {5, 1}), 1);
+    EXPECT_EQ(compare_file_times({4, 999999999}, {5, 0}), -1);
+    // Far-apart times whose difference would overflow 64 bits.
+    EXPECT_EQ(compare_file_times({INT64_MIN, 0}, {INT64_MAX, 0}), -1);
+    EXPECT_EQ(compare_file_times({INT64_MAX, 0}, {INT64_MIN, 999999999}), 1);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# streams.sh TEST PRINT_USAGE_PROGRAM HELP_TEXT: closing the standard streams for real, and the
+# help text. HELP_TEXT is the expected full help.
+set -u
+test_program=$1
+usage_program=$2
+help_text=$3
+source "$(dirname "$0")/lib.sh"
+export LC_ALL=C
+empty=$work/empty
+: >"$empty"
+want=$work/want
+
+# A failed write of standard output: "write error" with the error text, status 2.
+printf 'test: write error: No space left on device\n' >"$want"
+run test "$usage_program" 0 >/dev/full 2>"$work/err"
+check 'help to /dev/full' 2 $? "$want" "$work/err"
+
+printf 'test: write error: Bad file descriptor\n' >"$want"
+run test "$usage_program" 0 >&- 2>"$work/err"
+check 'help to a closed standard output' 2 $? "$want" "$work/err"
+
+# Standard output closed, nothing written to it: no error, the evaluator's status.
+run test "$test_program" a = a >&- 2>"$work/err"
+check 'true with standard output closed' 0 $? "$empty" "$work/err"
+run test "$test_program" a = b >&- 2>"$work/err"
+check 'false with standard output closed' 1 $? "$empty" "$work/err"
+run test "$test_program" >&- 2>"$work/err"
+check 'no operands with standard output closed' 1 $? "$empty" "$work/err"
+
+# A diagnostic that cannot be written: status 2 and nothing more.
+run test "$test_program" 1 -eq x >"$work/out" 2>/dev/full
+check 'diagnostic to a full standard error' 2 $? "$empty" "$empty" "$work/out"
+run test "$test_program" 1 -eq x >"$work/out" 2>&-
+check 'diagnostic to a closed standard error' 2 $? "$empty" "$empty" "$work/out"
+run test "$test_program" a -o '(' b >"$work/out" 2>/dev/full
+check 'syntax error to a full standard error' 2 $? "$empty" "$empty" "$work/out"
+# Nothing to write: a closed or full standard error is no error.
+run test "$test_program" a = a 2>&-
+check 'true with standard error closed' 0 $? "$empty" "$empty"
+run test "$test_program" a = b 2>/dev/full
+check 'false with standard error full' 1 $? "$empty" "$empty"
+
+# The help text: the pointer to it on standard error with a non-zero status.
+printf "Try 'test --help' for more information.\n" >"$want"
+run test "$usage_program" 1 >"$work/out" 2>"$work/err"
+check 'help pointer, status 1' 1 $? "$want" "$work/err" "$work/out"
+printf "Try '/opt/bin/[ --help' for more information.\n" >"$want"
+run '/opt/bin/[' "$usage_program" 3 >"$work/out" 2>"$work/err"
+check 'help pointer names argv[0], status 3' 3 $? "$want" "$work/err" "$work/out"
+
+# The full help, exactly; the translation-bugs line only outside English locales.
+run test "$usage_program" 0 >"$work/help" 2>"$work/err"
+status=$?
+check 'full help: status and standard error' 0 $status "$empty" "$work/err"
+if cmp -s "$help_text" "$work/help"; then passed=$((passed + 1)); else
+  failed=$((failed + 1)); printf 'FAIL full help text in C:\n'; diff "$help_text" "$work/help"; fi
+if locale -a 2>/dev/null | grep -qx 'en_US.utf8'; then
+  LC_ALL=en_US.UTF-8 run test "$usage_program" 0 >"$work/help" 2>"$work/err"
+  grep -v '^Report any translation bugs to <' "$help_text" >"$work/help_en"
+  if cmp -s "$work/help_en" "$work/help"; then passed=$((passed + 1)); else
+    failed=$((failed + 1)); printf 'FAIL full help text in en_US.UTF-8:\n'; diff "$work/help_en" "$work/help"; fi
+else
+  skip 'help text in an English locale: en_US.UTF-8 is not installed'
+fi
+
+finish
