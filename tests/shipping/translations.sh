@@ -2,10 +2,11 @@
 # test's diagnostics come out in German and French, with those languages' quotation marks around
 # the operand, once our catalogue tree stands where test looks for it (mounted over
 # /usr/share/locale in a private mount namespace); in the C locale they stay untranslated.
-# Usage: translations.sh TEST_PROGRAM CATALOGUE_TREE
+# The help text, printed by a driver program after test's own set-up, is checked the same way.
+# Usage: translations.sh TEST_PROGRAM CATALOGUE_TREE [USAGE_PROGRAM]
 set -uo pipefail
 set -f
-program=$1 catalogues=$2
+program=$1 catalogues=$2 usage_program=${3:-}
 
 if [ -z "${WK_PRIVATE_MOUNTS:-}" ]; then
   if ! unshare -m true 2>/dev/null; then
@@ -107,6 +108,50 @@ for i in "${!cases[@]}"; do
     check C "${untranslated[i]}" ${cases[i]}
   fi
 done
+
+# run_usage LOCALE STATUS: the driver's output on both streams, under the name test.
+run_usage() {
+  if [ -n "${WK_EMULATOR:-}" ]; then
+    env -u LANGUAGE LC_ALL="$1" $WK_EMULATOR -0 test "$usage_program" "$2"
+  else
+    env -u LANGUAGE LC_ALL="$1" bash -c 'exec -a test "$@"' - "$usage_program" "$2"
+  fi
+}
+# check_help LOCALE TRY_LINE LINE...: the pointer to the help is TRY_LINE; the full help has
+# each LINE, and not one non-empty line of the untranslated help survives.
+check_help() {
+  local locale=$1 try=$2 help english line
+  shift 2
+  [ "$(run_usage "$locale" 1 2>&1)" = "$try" ] || { echo "FAIL: $locale: help pointer: $(run_usage "$locale" 1 2>&1)"; failures=$((failures + 1)); }
+  help=$(run_usage "$locale" 0 2>&1)
+  english=$(run_usage C 0 2>&1)
+  for line in "$@"; do
+    grep -qxF -- "$line" <<<"$help" || { echo "FAIL: $locale: help lacks: $line"; failures=$((failures + 1)); }
+  done
+  while IFS= read -r line; do
+    [ -z "$line" ] && continue
+    if grep -qxF -- "$line" <<<"$help"; then
+      echo "FAIL: $locale: untranslated help line: $line"
+      failures=$((failures + 1))
+    fi
+  done <<<"$english"
+}
+if [ -n "$usage_program" ]; then
+  check_help de_DE.UTF-8 "Weitere Informationen mit ‚test --help‘." \
+    "Aufruf: test AUSDRUCK" \
+    "Ihre Shell hat möglicherweise eine eigene Version von test und/oder [, die" \
+    "Übersetzungsfehler bitte melden an <https://wrenkit.example.org/translation/>" \
+    "Vollständige Dokumentation <https://wrenkit.example.org/test>" \
+    "oder lokal verfügbar mit: info '(wrenkit) test invocation'"
+  check_help fr_FR.UTF-8 "Saisissez ${o}test --help${c} pour plus d’informations." \
+    "Usage${nbsp}: test EXPRESSION" \
+    "Votre shell peut avoir sa propre version de test et/ou [, qui remplace en général" \
+    "Signalez les erreurs de traduction à <https://wrenkit.example.org/translation/>" \
+    "Documentation complète${nbsp}: <https://wrenkit.example.org/test>" \
+    "ou disponible localement par${nbsp}: info '(wrenkit) test invocation'"
+else
+  echo "SKIP (part): no help-text driver program in this build"
+fi
 
 [ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
 echo "all diagnostics translated as expected"
