@@ -1,19 +1,13 @@
 #!/usr/bin/env bash
 # The Debian package made by cpack in the build directory: its metadata, its file list, and its
 # programs run from a temporary root that it was unpacked into.
-# Usage: package.sh BUILD_DIR ARCHITECTURE LIBDIR
+# Usage: package.sh DEB ARCHITECTURE LIBDIR
 set -uo pipefail
-build=$1 arch=$2 libdir=$3
+deb=$1 arch=$2 libdir=$3
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-shopt -s nullglob
-debs=("$build"/wrenkit_*_"$arch".deb)
-if [ ${#debs[@]} -ne 1 ]; then
-  echo "FAIL: expected one wrenkit_*_$arch.deb in $build, found ${#debs[@]}"
-  exit 1
-fi
-deb=${debs[0]}
+[ -f "$deb" ] || { echo "FAIL: no package $deb"; exit 1; }
 echo "package: $deb"
 
 info=$(dpkg-deb --info "$deb") || exit 1
