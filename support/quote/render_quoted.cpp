@@ -447,11 +447,16 @@ size_t plain_run(const call_state& call, size_t from)
     const unsigned char* p = call.argument + from;
     size_t n = 0;
     if (call.length != unknown_length) {
+        // Eight table look-ups at a time, without a branch for each byte.
         const size_t limit = call.length - from;
-        while (n + 8 <= limit && is_plain(p[n]) & is_plain(p[n + 1]) & is_plain(p[n + 2]) &
-                                     is_plain(p[n + 3]) & is_plain(p[n + 4]) & is_plain(p[n + 5]) &
-                                     is_plain(p[n + 6]) & is_plain(p[n + 7]))
+        while (n + 8 <= limit) {
+            unsigned all = 1;
+            for (size_t k = 0; k < 8; ++k)
+                all &= unsigned{is_plain(p[n + k])};
+            if (all == 0)
+                break;
             n += 8;
+        }
         while (n < limit && is_plain(p[n]))
             ++n;
     } else {
