@@ -116,6 +116,11 @@ struct call_state {
     const char* close_quote;
 };
 
+// Bytes that a pass emits unchanged and without side effects, and so copies in runs:
+// "literal" copies everything but a NUL it drops; the other styles with backslash escapes
+// printable ASCII but the backslash and the question mark; the shell styles the plain bytes.
+enum class run_kind : uint8_t { none, literal, text, plain };
+
 struct pass_state {
     // Settings
     quote_style given;  // the style the pass was started with
@@ -131,7 +136,8 @@ struct pass_state {
     size_t close_length;
     bool extra_in_force;  // the extra set is consulted for unescaped characters
     bool close_test;      // characters are tested for the start of the close string
-    bool fast_runs;       // runs of plain bytes need no per-byte test
+    run_kind runs;        // which bytes this pass copies in runs
+    unsigned char stop;   // a byte that ends a run: the close string's first
     // Progress
     size_t count;
     bool segment_open;
@@ -233,8 +239,15 @@ void start_pass(pass_state& pass, const call_state& call, char* buffer, quote_st
     const bool shell = pass.style == style_shell_always;
     pass.extra_in_force = ((pass.backslash_escapes && !shell) || pass.omit_outer) && extra != nullptr;
     pass.close_test = pass.backslash_escapes && !shell && pass.close_length > 0;
-    pass.fast_runs = !pass.extra_in_force &&
-                     !(pass.close_test && is_plain(static_cast<unsigned char>(pass.close_string[0])));
+    pass.stop = pass.close_test ? static_cast<unsigned char>(pass.close_string[0]) : '\\';
+    if (pass.extra_in_force)
+        pass.runs = run_kind::none;
+    else if (pass.style == style_literal)
+        pass.runs = run_kind::literal;
+    else if (pass.backslash_escapes && !shell)
+        pass.runs = run_kind::text;
+    else if (shell)
+        pass.runs = run_kind::plain;
 }
 
 // ---- Steps shared by the byte rules ----
@@ -441,30 +454,112 @@ next_step on_decoded(call_state& call, pass_state& pass, character& ch, size_t i
     return next_step::done;
 }
 
-// After a plain byte, the plain bytes that follow it, copied in one go.
-size_t plain_run(const call_state& call, size_t from)
+// ---- Runs ----
+
+constexpr auto make_text_table()
 {
-    const unsigned char* p = call.argument + from;
+    std::array<bool, 256> table{};
+    for (int c = 0x20; c < 0x7f; ++c)
+        table[c] = c != '\\' && c != '?';
+    return table;
+}
+
+constexpr auto text_table = make_text_table();
+
+#if defined(__SSE2__) || defined(__ARM_NEON)
+// Where the machine has 16-byte vectors, sixteen bytes are tested at a time.
+using byte_vector = unsigned char __attribute__((vector_size(16)));
+
+bool all_text(const unsigned char* p, unsigned char stop)
+{
+    byte_vector x;
+    memcpy(&x, p, sizeof x);
+    const auto outside = (x < 0x20) | (x > 0x7e) | (x == '\\') | (x == '?') | (x == stop);
+    uint64_t words[2];
+    memcpy(words, &outside, sizeof words);
+    return (words[0] | words[1]) == 0;
+}
+
+constexpr size_t text_block = 16;
+#else
+// Word-at-a-time tests whether any byte of x is zero, below n, or above n.
+constexpr uint64_t ones = 0x0101010101010101u;
+constexpr uint64_t highs = 0x8080808080808080u;
+
+constexpr uint64_t any_zero(uint64_t x) { return (x - ones) & ~x & highs; }
+constexpr uint64_t any_below(uint64_t x, unsigned n) { return (x - ones * n) & ~x & highs; }
+constexpr uint64_t any_above(uint64_t x, unsigned n) { return ((x + ones * (127 - n)) | x) & highs; }
+
+bool all_text(const unsigned char* p, unsigned char stop)
+{
+    uint64_t x;
+    memcpy(&x, p, sizeof x);
+    return (any_below(x, 0x20) | any_above(x, 0x7e) | any_zero(x ^ (ones * '\\')) |
+            any_zero(x ^ (ones * '?')) | any_zero(x ^ (ones * stop))) == 0;
+}
+
+constexpr size_t text_block = 8;
+#endif
+
+size_t text_run(const unsigned char* p, size_t limit, unsigned char stop)
+{
     size_t n = 0;
-    if (call.length != unknown_length) {
-        // Eight table look-ups at a time, without a branch for each byte.
-        const size_t limit = call.length - from;
-        while (n + 8 <= limit) {
-            unsigned all = 1;
-            for (size_t k = 0; k < 8; ++k)
-                all &= unsigned{is_plain(p[n + k])};
-            if (all == 0)
-                break;
-            n += 8;
-        }
-        while (n < limit && is_plain(p[n]))
-            ++n;
-    } else {
-        // Unmeasured: the terminating NUL is not plain, so the run stops in time.
-        while (is_plain(p[n]))
-            ++n;
-    }
+    while (n + text_block <= limit && all_text(p + n, stop))
+        n += text_block;
+    while (n < limit && text_table[p[n]] && p[n] != stop)
+        ++n;
     return n;
+}
+
+size_t plain_run(const unsigned char* p, size_t limit)
+{
+    size_t n = 0;
+    while (n + 8 <= limit) {
+        unsigned all = 1;
+        for (size_t k = 0; k < 8; ++k)
+            all &= unsigned{is_plain(p[n + k])};
+        if (all == 0)
+            break;
+        n += 8;
+    }
+    while (n < limit && is_plain(p[n]))
+        ++n;
+    return n;
+}
+
+// How many bytes from i the pass can copy as they are.
+size_t uneventful_run(const call_state& call, const pass_state& pass, size_t i)
+{
+    const unsigned char* p = call.argument + i;
+    if (call.length == unknown_length) {
+        // Not measured: look no further than the terminating NUL, which ends every run.
+        size_t n = 0;
+        switch (pass.runs) {
+        case run_kind::literal: return strlen(reinterpret_cast<const char*>(p));
+        case run_kind::text:
+            while (text_table[p[n]] && p[n] != pass.stop)
+                ++n;
+            return n;
+        case run_kind::plain:
+            while (is_plain(p[n]))
+                ++n;
+            return n;
+        case run_kind::none: return 0;
+        }
+    }
+    const size_t limit = call.length - i;
+    switch (pass.runs) {
+    case run_kind::literal: {
+        if (!(pass.flags & quote_drop_nul))
+            return limit;
+        const void* nul = memchr(p, '\0', limit);
+        return nul != nullptr ? static_cast<const unsigned char*>(nul) - p : limit;
+    }
+    case run_kind::text: return text_run(p, limit, pass.stop);
+    case run_kind::plain: return plain_run(p, limit);
+    case run_kind::none: break;
+    }
+    return 0;
 }
 
 // ---- One character ----
@@ -543,11 +638,6 @@ bool render_character(call_state& call, pass_state& pass, size_t& i)
     if (!skipped)
         pass.nothing_rendered = false;
     i += consumed;
-    if (rule.kind == byte_kind::plain && pass.fast_runs) {
-        const size_t run = plain_run(call, i);
-        emit_bytes(pass, call.argument + i, run);
-        i += run;
-    }
     return true;
 }
 
@@ -574,9 +664,19 @@ pass_end finish_pass(pass_state& pass)
 pass_end run_pass(call_state& call, pass_state& pass)
 {
     size_t i = 0;
-    while (!at_end(call, i))
+    while (!at_end(call, i)) {
+        // Inside a $'...' segment the next byte must close it first.
+        if (pass.runs != run_kind::none && !pass.segment_open) {
+            if (const size_t n = uneventful_run(call, pass, i); n > 0) {
+                emit_bytes(pass, call.argument + i, n);
+                pass.nothing_rendered = false;
+                i += n;
+                continue;
+            }
+        }
         if (!render_character(call, pass, i))
             return pass_end::restart_outer;
+    }
     return finish_pass(pass);
 }
 
