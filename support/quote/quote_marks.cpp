@@ -15,18 +15,23 @@ static constexpr char gb18030_close[] = "\xa1\xaf";     // U+2019 in GB18030
 
 void lookup_quote_marks(quote_style style, const char** open_mark, const char** close_mark)
 {
-    static constexpr char open_key[] = "`";
-    static constexpr char close_key[] = "'";
-    /* TRANSLATORS: the key "`" stands for the opening quotation mark that encloses quoted
-       text such as a file name or an operand in messages. Translate it to the opening mark
-       of your language (for example U+201E or U+00AB); where the marks depend only on the
-       character set, leave it untranslated. */
-    const char* open_text = dcgettext(nullptr, open_key, LC_MESSAGES);
-    /* TRANSLATORS: the key "'" stands for the closing quotation mark that encloses quoted
-       text such as a file name or an operand in messages. Translate it to the closing mark
-       that matches your translation of "`" (for example U+201C or U+00BB). */
-    const char* close_text = dcgettext(nullptr, close_key, LC_MESSAGES);
-    // Untranslated, dcgettext hands back the very pointer it was given.
+    // Each key's pointer is kept: without a translation, dcgettext hands that very pointer back.
+    const char* open_key;
+    const char* close_key;
+    const char* open_text = dcgettext(nullptr,
+                                      /* TRANSLATORS: "`" is the key of the opening quotation
+                                         mark that encloses quoted text, such as a file name or
+                                         an operand, in messages. Translate it to the opening
+                                         mark of your language (for example U+201E or U+00AB);
+                                         leave it untranslated to get the mark that suits the
+                                         character set (U+2018 where possible). */
+                                      open_key = "`", LC_MESSAGES);
+    const char* close_text = dcgettext(nullptr,
+                                       /* TRANSLATORS: "'" is the key of the closing quotation
+                                          mark that encloses quoted text in messages. Translate
+                                          it to the closing mark that matches your translation
+                                          of "`" (for example U+201C or U+00BB). */
+                                       close_key = "'", LC_MESSAGES);
     *open_mark = open_text != open_key ? open_text : choose_quote_mark(open_key, style);
     *close_mark = close_text != close_key ? close_text : choose_quote_mark(close_key, style);
 }
