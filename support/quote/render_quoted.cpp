@@ -174,6 +174,14 @@ bool is_member(const uint32_t* set, unsigned char c)
     return (set[c / 32] >> (c % 32)) & 1;
 }
 
+bool is_empty(const uint32_t* set)
+{
+    uint32_t any = 0;
+    for (int k = 0; k < 8; ++k)
+        any |= set[k];
+    return any == 0;
+}
+
 // ---- Emitting ----
 
 void emit(pass_state& pass, char byte)
@@ -240,7 +248,7 @@ void start_pass(pass_state& pass, const call_state& call, char* buffer, quote_st
     pass.extra_in_force = ((pass.backslash_escapes && !shell) || pass.omit_outer) && extra != nullptr;
     pass.close_test = pass.backslash_escapes && !shell && pass.close_length > 0;
     pass.stop = pass.close_test ? static_cast<unsigned char>(pass.close_string[0]) : '\\';
-    if (pass.extra_in_force)
+    if (pass.extra_in_force && !is_empty(extra))
         pass.runs = run_kind::none;
     else if (pass.style == style_literal)
         pass.runs = run_kind::literal;

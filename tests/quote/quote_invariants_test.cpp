@@ -88,4 +88,39 @@ TEST(render_quoted_invariants, hold_for_random_arguments_styles_flags_and_sizes)
     setlocale(LC_ALL, "C");
 }
 
+// Runs of bytes are copied in one go unless an extra set is in force; an extra set whose one
+// member does not occur in the argument changes nothing, so both ways must agree.
+TEST(render_quoted_invariants, runs_render_as_byte_by_byte_does)
+{
+    std::mt19937 random(1312);
+    std::uniform_int_distribution<int> style_of(0, 10);
+    std::uniform_int_distribution<int> flags_of(0, 7);
+    for (const char* locale : {"C", "C.UTF-8", "zh_CN.GB18030"}) {
+        if (setlocale(LC_ALL, locale) == nullptr) {
+            ADD_FAILURE() << "locale " << locale << " is not available";
+            continue;
+        }
+        for (int n = 0; n < 3000; ++n) {
+            const std::string argument = random_argument(random, 40);
+            int absent = 1;
+            while (argument.find(static_cast<char>(absent)) != std::string::npos)
+                ++absent;
+            uint32_t extra[8] = {};
+            extra[absent / 32] = 1u << (absent % 32);
+            const auto style = static_cast<quote_style>(style_of(random));
+            const int flags = flags_of(random);
+            const size_t length = n % 2 ? argument.size() : SIZE_MAX;
+            char with_runs[512];
+            char byte_by_byte[512];
+            const size_t a = render_quoted(with_runs, sizeof with_runs, argument.c_str(), length,
+                                           style, flags, nullptr, "<<", ">");
+            const size_t b = render_quoted(byte_by_byte, sizeof byte_by_byte, argument.c_str(),
+                                           length, style, flags, extra, "<<", ">");
+            ASSERT_EQ(std::string(with_runs, a), std::string(byte_by_byte, b))
+                << locale << " case " << n << " style " << style << " flags " << flags;
+        }
+    }
+    setlocale(LC_ALL, "C");
+}
+
 }  // namespace
