@@ -3,7 +3,7 @@
 //
 // Argument-count rules (posixtest), for 1 to 4 operands:
 //   1: STRING                     true when non-empty
-//   2: "!" X | -x X               negated emptiness | unary test (else a missing argument)
+//   2: "!" X | -x X               X is empty | unary test (else a missing argument)
 //   3: X binop Y | "!" X Y | "(" X ")" | X "-a"/"-o" Y   (first match wins)
 //   4: "!" three | "(" two ")"    else the general grammar
 // General grammar, for more operands and where the count rules hand over:
@@ -15,8 +15,8 @@
 // k is the operand count inside the parentheses, found by looking at most 5 operands ahead.
 //
 // Parenthesis nesting is bounded only by memory: a group whose content the general grammar reads
-// suspends the enclosing or_expression on an explicit stack instead of recursing, so that no
-// argument list can exhaust the process stack.
+// suspends the enclosing or_expression on an explicit heap stack instead of recursing, so that
+// deep nesting costs no process stack at all.
 #include "src/parser.h"
 
 #include "src/binary_operators.h"
