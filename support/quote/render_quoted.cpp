@@ -475,20 +475,25 @@ constexpr auto make_text_table()
 constexpr auto text_table = make_text_table();
 
 #if defined(__SSE2__) || defined(__ARM_NEON)
-// Where the machine has 16-byte vectors, sixteen bytes are tested at a time.
+// Where the machine has 16-byte vectors, 32 bytes are tested at a time.
 using byte_vector = unsigned char __attribute__((vector_size(16)));
 
-bool all_text(const unsigned char* p, unsigned char stop)
+byte_vector outside_text(const unsigned char* p, unsigned char stop)
 {
     byte_vector x;
     memcpy(&x, p, sizeof x);
-    const auto outside = (x < 0x20) | (x > 0x7e) | (x == '\\') | (x == '?') | (x == stop);
+    return (x < 0x20) | (x > 0x7e) | (x == '\\') | (x == '?') | (x == stop);
+}
+
+bool all_text(const unsigned char* p, unsigned char stop)
+{
+    const byte_vector outside = outside_text(p, stop) | outside_text(p + 16, stop);
     uint64_t words[2];
     memcpy(words, &outside, sizeof words);
     return (words[0] | words[1]) == 0;
 }
 
-constexpr size_t text_block = 16;
+constexpr size_t text_block = 32;
 #else
 // Word-at-a-time tests whether any byte of x is zero, below n, or above n.
 constexpr uint64_t ones = 0x0101010101010101u;
