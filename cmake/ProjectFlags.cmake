@@ -31,6 +31,8 @@ function(wk_large_files target)
 endfunction()
 
 # A program linked by g++ that must not depend on libstdc++, libm or libgcc_s at run time.
+# The target has no divide instruction: integer division comes from the compiler's helper
+# library, which is linked in statically rather than needed at run time.
 function(wk_c_runtime_only target)
-  target_link_options(${target} PRIVATE -Wl,--as-needed)
+  target_link_options(${target} PRIVATE -Wl,--as-needed -static-libgcc)
 endfunction()
