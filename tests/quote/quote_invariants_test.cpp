@@ -64,9 +64,10 @@ TEST(render_quoted_invariants, hold_for_random_arguments_styles_flags_and_sizes)
     std::uniform_int_distribution<int> style_of(0, 10);
     std::uniform_int_distribution<int> flags_of(0, 7);
     std::uniform_int_distribution<uint32_t> word;
+    std::string missing;
     for (const char* locale : {"C", "C.UTF-8", "zh_CN.GB18030"}) {
         if (setlocale(LC_ALL, locale) == nullptr) {
-            ADD_FAILURE() << "locale " << locale << " is not available";
+            missing += std::string(" ") + locale;
             continue;
         }
         for (int n = 0; n < 3000; ++n) {
@@ -86,6 +87,8 @@ TEST(render_quoted_invariants, hold_for_random_arguments_styles_flags_and_sizes)
         }
     }
     setlocale(LC_ALL, "C");
+    if (!missing.empty())
+        GTEST_SKIP() << "locales not available, not checked:" << missing;
 }
 
 // Runs of bytes are copied in one go unless an extra set is in force; an extra set whose one
@@ -95,9 +98,10 @@ TEST(render_quoted_invariants, runs_render_as_byte_by_byte_does)
     std::mt19937 random(1312);
     std::uniform_int_distribution<int> style_of(0, 10);
     std::uniform_int_distribution<int> flags_of(0, 7);
+    std::string missing;
     for (const char* locale : {"C", "C.UTF-8", "zh_CN.GB18030"}) {
         if (setlocale(LC_ALL, locale) == nullptr) {
-            ADD_FAILURE() << "locale " << locale << " is not available";
+            missing += std::string(" ") + locale;
             continue;
         }
         for (int n = 0; n < 3000; ++n) {
@@ -121,6 +125,8 @@ TEST(render_quoted_invariants, runs_render_as_byte_by_byte_does)
         }
     }
     setlocale(LC_ALL, "C");
+    if (!missing.empty())
+        GTEST_SKIP() << "locales not available, not checked:" << missing;
 }
 
 }  // namespace

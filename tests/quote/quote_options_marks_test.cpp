@@ -127,10 +127,11 @@ TEST(quote_marks, the_character_set_chooses_the_marks)
         {"fr_FR.UTF-8", "\xe2\x80\x98", "\xe2\x80\x99", "\xe2\x80\x98", "\xe2\x80\x99"},
         {"zh_CN.GB18030", "\xa1\xae", "\xa1\xaf", "\xa1\xae", "\xa1\xaf"},
     };
+    std::string missing;
     for (const auto& c : cases) {
         const locale_scope scope(c.locale);
         if (!scope.ok()) {
-            ADD_FAILURE() << "locale " << c.locale << " is not available";
+            missing += std::string(" ") + c.locale;
             continue;
         }
         EXPECT_STREQ(choose_quote_mark("`", style_locale), c.locale_open) << c.locale;
@@ -143,12 +144,16 @@ TEST(quote_marks, the_character_set_chooses_the_marks)
         EXPECT_STREQ(open, c.clocale_open) << c.locale;
         EXPECT_STREQ(close, c.clocale_close) << c.locale;
     }
+    if (!missing.empty())
+        GTEST_SKIP() << "locales not available, not checked:" << missing;
 }
 
 TEST(quote_marks, current_charset_names_the_locale_s_character_set)
 {
     EXPECT_STREQ(current_charset(), "ANSI_X3.4-1968");
     const locale_scope scope("C.UTF-8");
+    if (!scope.ok())
+        GTEST_SKIP() << "locale C.UTF-8 is not available";
     EXPECT_STREQ(current_charset(), "UTF-8");
 }
 
@@ -168,7 +173,8 @@ TEST(decode_multibyte, the_c_locale_takes_every_byte_as_a_character)
 TEST(decode_multibyte, a_multibyte_locale_reports_bad_sequences)
 {
     const locale_scope scope("C.UTF-8");
-    ASSERT_TRUE(scope.ok());
+    if (!scope.ok())
+        GTEST_SKIP() << "locale C.UTF-8 is not available";
     char32_t out = 0;
     mbstate_t state{};
     EXPECT_EQ(decode_multibyte(&out, "\xc3", 1, &state), static_cast<size_t>(-2));
@@ -187,6 +193,8 @@ TEST(locale_names, only_c_and_posix_are_trivial)
     EXPECT_FALSE(locale_is_nontrivial(LC_CTYPE));
     {
         const locale_scope scope("C.UTF-8");
+        if (!scope.ok())
+            GTEST_SKIP() << "locale C.UTF-8 is not available";
         EXPECT_TRUE(locale_is_nontrivial(LC_CTYPE));
     }
     {
@@ -197,6 +205,8 @@ TEST(locale_names, only_c_and_posix_are_trivial)
     }
     {
         const locale_scope scope("en_US.UTF-8");
+        if (!scope.ok())
+            GTEST_SKIP() << "locale en_US.UTF-8 is not available";
         setlocale(LC_NUMERIC, "C");
         ASSERT_GT(strlen(current_locale_name(LC_ALL)), 256u);
         EXPECT_FALSE(locale_is_nontrivial(LC_ALL)) << "a name too long to read counts as C";
@@ -206,6 +216,8 @@ TEST(locale_names, only_c_and_posix_are_trivial)
 TEST(locale_names, copy_locale_name_cuts_and_terminates)
 {
     const locale_scope scope("C.UTF-8");
+    if (!scope.ok())
+        GTEST_SKIP() << "locale C.UTF-8 is not available";
     char buffer[16];
     const struct {
         size_t size;

@@ -6,7 +6,8 @@ set -u
 program=$1
 work=$2
 rm -rf "$work" && mkdir -p "$work" || exit 1
-$WK_EMULATOR "$program" "$work" || { echo "the case writer failed"; exit 1; }
+$WK_EMULATOR "$program" "$work" > "$work/writer.log" || { echo "the case writer failed"; exit 1; }
+cat "$work/writer.log"
 status=0
 
 for script in "$work"/shell-*.sh; do
@@ -40,4 +41,8 @@ for source in "$work"/c-*.c; do
     "${source%.c}" || status=1
     echo "${source##*/}: $(grep -c '^CASE' "$source") string literals checked"
 done
+# A missing locale makes the test count as skipped (when all else passed), so that it shows.
+if [[ $status -eq 0 ]] && grep -q '^SKIPPED' "$work/writer.log"; then
+    exit 77
+fi
 exit $status
