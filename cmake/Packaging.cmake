@@ -104,4 +104,10 @@ file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/CPackDepends.cmake CONTENT "${_wk_depen
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackDepends.cmake)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 
+# Our program and manual pages take paths that other packages may ship too: the maintainer scripts
+# divert those (they name them under the prefix /usr set above) while the package is installed.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+  ${PROJECT_SOURCE_DIR}/cmake/deb/preinst ${PROJECT_SOURCE_DIR}/cmake/deb/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+
 include(CPack)

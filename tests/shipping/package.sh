@@ -20,6 +20,11 @@ grep -Eq '(^|, )libperl[0-9][0-9.]*( \(>= [0-9][^)]*\))?(,|$)' <<<"$depends" ||
   fail "Depends lacks the Perl library: $depends"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
+# The maintainer scripts that divert the paths shared with other packages, executable.
+for script in preinst postrm; do
+  grep -Eq "^ +[0-9]+ bytes, +[0-9]+ lines +\\* +$script +#!/bin/sh *\$" <<<"$info" ||
+    fail "no executable $script script in the control archive"
+done
 
 # The file list: path, mode and owner of everything shipped.
 listing=$(dpkg-deb -c "$deb") || exit 1

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The package installed, reinstalled and removed by dpkg in a throw-away copy of this system: the
+# paths it shares with other packages are diverted while it is installed and given back on removal.
+# The copy is an overlay on the root file system in a private mount namespace, its changes in a
+# tmpfs, so the real system and its package database stay as they are.
+# Usage: divert.sh DEB
+set -uo pipefail
+deb=$1
+shared_paths=(/usr/bin/test /usr/share/man/man1/test.1.gz /usr/share/man/man3/daemon.3.gz)
+
+if [ "${1:-}" != --inside ]; then
+  [ -f "$deb" ] || { echo "FAIL: no package $deb"; exit 1; }
+  if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
+    echo "SKIP: installing the package needs root and a private mount namespace"
+    exit 77
+  fi
+  diversions_before=$(dpkg-divert --list | sort)
+  scratch=$(mktemp -d)
+  trap 'rmdir "$scratch"' EXIT
+  unshare -m bash "$0" --inside "$scratch" "$deb"
+  status=$?
+  # The real system must not have seen any of it.
+  if [ "$(dpkg-divert --list | sort)" != "$diversions_before" ]; then
+    echo "FAIL: the diversions of this system changed"
+    status=1
+  fi
+  exit "$status"
+fi
+
+scratch=$2 deb=$3
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+mount --make-rprivate / || exit 1
+mount -t tmpfs wk-divert "$scratch" || exit 1
+mkdir "$scratch"/{upper,work,root,deb}
+root=$scratch/root
+if ! mount -t overlay wk-divert -o "lowerdir=/,upperdir=$scratch/upper,workdir=$scratch/work" "$root"; then
+  echo "SKIP: no overlay file system over / here"
+  exit 77
+fi
+mount --rbind /dev "$root/dev" && mount --rbind /proc "$root/proc" && mount --rbind /sys "$root/sys" &&
+  mount -t tmpfs wk-divert-tmp "$root/tmp" || exit 1
+# No manual page index rebuild on each install and removal: it takes long and is not under test.
+rm -f "$root/var/lib/man-db/auto-update"
+cp "$deb" "$root/tmp/wrenkit.deb" || exit 1
+dpkg-deb -x "$deb" "$scratch/deb" || exit 1
+
+in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C DEBIAN_FRONTEND=noninteractive "$@"; }
+dpkg_step() {  # dpkg ARGS...: fails the test with dpkg's output if dpkg fails
+  local log
+  log=$(in_root dpkg "$@" 2>&1) || { fail "dpkg $*: $log"; return 1; }
+}
+diversions() { in_root dpkg-divert --list | grep ' by wrenkit$' | sort; }
+expected_diversions=$(for path in "${shared_paths[@]}"; do
+  echo "diversion of $path to $path.distrib by wrenkit"
+done | sort)
+
+check_installed() {  # WHEN
+  [ "$(in_root dpkg-query -W -f='${db:Status-Abbrev}' wrenkit)" = 'ii ' ] || fail "$1: wrenkit is not installed"
+  [ "$(diversions)" = "$expected_diversions" ] || fail "$1: diversions are: $(diversions)"
+  for path in "${shared_paths[@]}"; do
+    cmp -s "$scratch/deb$path" "$root$path" || fail "$1: $path is not the packaged file"
+    # The other package's file is set aside unchanged (this system's own copy, where it has one).
+    if [ -e "$path" ]; then
+      cmp -s "$path" "$root$path.distrib" || fail "$1: $path.distrib is not the file set aside"
+    fi
+  done
+  # Our program, where dpkg put it; run only once it is known to be ours.
+  cmp -s "$scratch/deb/usr/bin/test" "$root/usr/bin/test" || return
+  local out err status
+  err=$(mktemp)
+  out=$(in_root $WK_EMULATOR /usr/bin/test 1 -eq x 2>"$err")
+  status=$?
+  [ "$status" -eq 2 ] && [ -z "$out" ] && [ "$(cat "$err")" = "/usr/bin/test: invalid integer 'x'" ] ||
+    fail "$1: /usr/bin/test 1 -eq x: status $status (want 2), output '$out', errors: $(cat "$err")"
+  rm -f "$err"
+}
+
+check_removed() {  # WHEN
+  [ -z "$(diversions)" ] || fail "$1: diversions left: $(diversions)"
+  for path in "${shared_paths[@]}"; do
+    [ ! -e "$root$path.distrib" ] || fail "$1: $path.distrib left behind"
+    if [ -e "$path" ]; then
+      cmp -s "$path" "$root$path" || fail "$1: $path is not given back"
+    else
+      [ ! -e "$root$path" ] || fail "$1: $path left behind"
+    fi
+  done
+  [ ! -e "$root/usr/bin/launcher" ] || fail "$1: /usr/bin/launcher left behind"
+}
+
+if dpkg_step -i /tmp/wrenkit.deb; then
+  check_installed "install"
+  # Installing again is an upgrade: the diversions are kept, not dropped and not doubled.
+  dpkg_step -i /tmp/wrenkit.deb && check_installed "reinstall"
+  dpkg_step -r wrenkit && check_removed "remove"
+  dpkg_step -P wrenkit && check_removed "purge"
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "package installed, reinstalled and removed with its diversions"
