@@ -33,8 +33,8 @@ fi
 
 # Locales the tests run in; C.UTF-8 is built in.
 have=$(locale -a)
-for spec in zh_CN:GB18030:zh_CN.gb18030 de_DE:UTF-8:de_DE.utf8 fr_FR:UTF-8:fr_FR.utf8 en_US:UTF-8:en_US.utf8; do
-  IFS=: read -r input charset name <<<"$spec"
+for wanted in zh_CN:GB18030:zh_CN.gb18030 de_DE:UTF-8:de_DE.utf8 fr_FR:UTF-8:fr_FR.utf8 en_US:UTF-8:en_US.utf8; do
+  IFS=: read -r input charset name <<<"$wanted"
   if ! grep -qx "$name" <<<"$have"; then
     echo "setup: generating locale $input.$charset"
     localedef -i "$input" -f "$charset" "$input.$charset" || echo "setup: could not generate $input.$charset" >&2
