@@ -71,6 +71,24 @@ TEST(CompareDecimalStrings, DigitDifferenceOnEqualLength)
     EXPECT_EQ(compare_decimal_strings("100", "99"), 1);
 }
 
+// The magnitude is 1 unless both numbers share sign and count of significant digits; then it is
+// the first differing digit pair, left minus right, or right minus left for negatives.
+TEST(CompareDecimalStrings, MagnitudeOfTheResult)
+{
+    const struct {
+        const char* left;
+        const char* right;
+        int result;
+    } cases[] = {
+        {"123", "129", -6},     {"0015", "12 ", 3},    {"-0019", "-0011", -8}, {"-11", "-19", 8},
+        {"-100", "-99", -1},    {"99", "-99", 1},      {"-99", "99", -1},      {"0", "5", -1},
+        {"-0", "-5", 1},        {"-5", "-0", -1},      {"5", "-0", 1},         {"90", "10", 8},
+        {"12 ", "12\t", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(compare_decimal_strings(c.left, c.right), c.result) << c.left << " vs " << c.right;
+}
+
 TEST(UnsignedToDecimal, ZeroAndLargest)
 {
     char buffer[decimal_buffer_size];
@@ -78,6 +96,41 @@ TEST(UnsignedToDecimal, ZeroAndLargest)
     EXPECT_STREQ(unsigned_to_decimal(UINT64_MAX, buffer), "18446744073709551615");
     EXPECT_EQ(unsigned_to_decimal(UINT64_MAX, buffer), buffer);
     EXPECT_STREQ(unsigned_to_decimal(4294967296u, buffer), "4294967296");
+    // The digits end just before the buffer's last character.
+    EXPECT_EQ(unsigned_to_decimal(0, buffer), buffer + decimal_buffer_size - 2);
+    EXPECT_EQ(unsigned_to_decimal(9, buffer), buffer + decimal_buffer_size - 2);
+    EXPECT_EQ(unsigned_to_decimal(10, buffer), buffer + decimal_buffer_size - 3);
+    EXPECT_STREQ(unsigned_to_decimal(10, buffer), "10");
+    EXPECT_STREQ(unsigned_to_decimal(1000000000000000000u, buffer), "1000000000000000000");
+}
+
+// The callers ask is_binary_op first; an operator that is none of the twelve tokens still ends
+// the process in every build: a minus-sign word as a syntax error, anything else as a failed
+// internal assertion.
+TEST(BinaryOperator, OperatorOutsideTheTokens)
+{
+    char program[] = "test";
+    char left[] = "a";
+    char dash_word[] = "-x";
+    char plain_word[] = "eq";
+    char right[] = "b";
+    char* dash_args[] = {program, left, dash_word, right, nullptr};
+    char* plain_args[] = {program, left, plain_word, right, nullptr};
+    arg_count = 4;
+    EXPECT_EXIT(
+        {
+            arg_list = dash_args;
+            arg_pos = 1;
+            binary_operator(false);
+        },
+        testing::ExitedWithCode(2), "-x.*: unknown binary operator");
+    EXPECT_DEATH(
+        {
+            arg_list = plain_args;
+            arg_pos = 1;
+            binary_operator(false);
+        },
+        "src/test:376: binary_operator: Assertion `0' failed");
 }
 
 TEST(CompareFileTimes, SecondsFirstThenNanoseconds)
