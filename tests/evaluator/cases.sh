@@ -84,6 +84,10 @@ expect 0 '' 3 -eq -l abc
 expect 0 '' -l abc -lt -l abcd
 expect 0 '' -l $'\xc3\xa9\xc3\xa9' -eq 4
 expect 2 'invalid integer «-l»' 1 -eq -l
+expect 2 'invalid integer «-l»' -l abc -eq -l
+expect 0 '' 0 -eq -l ''
+# The right "-l" is a prefix whenever two arguments follow it, a ")" included.
+expect 2 '«)» expected' '(' 1 -eq -l ')'
 expect 2 'invalid integer «x»' x -gt y
 expect 2 'invalid integer «x»' 1 -eq x
 for relation in '-eq 0' '-ne 1' '-lt 1' '-le 0' '-le 1' '-gt -1' '-ge 0' '-ge -1'; do
@@ -119,6 +123,9 @@ else
   expect 2 $'invalid integer «\xd9\xa1»' $'\xd9\xa1' -eq 1
 fi
 expect 2 'invalid integer «7\tx»' $'7\tx' -eq 7
+expect 0 '' $'\v\f\r12\v\r' -eq 12
+# A no-break space is no white space, in C and in UTF-8 locales.
+expect 2 'invalid integer «\24012»' $'\xa012' -eq 12
 
 # --- Unary operators: strings and descriptors ---
 expect 0 '' -n x
@@ -127,6 +134,8 @@ expect 1 '' -t 0
 expect 1 '' -t -1
 expect 1 '' -t 99999999999999999999
 expect 1 '' -t 4294967296
+expect 1 '' -t 2147483648
+expect 1 '' -t -99999999999999999999
 expect 2 'invalid integer «x»' -t x
 expect 2 'missing argument after «-n»' a -o -n
 expect 2 'missing argument after «-e»' x -o -e
@@ -179,6 +188,8 @@ expect 0 '' "$F/older" -nt "$F/missing"
 expect 1 '' "$F/older" -ot "$F/missing"
 expect 0 '' "$F/missing" -ot "$F/older"
 expect 1 '' "$F/missing" -ot "$F/missing"
+# A "-l" that is the last argument is a file name here, not a length prefix.
+expect 1 '' "$F/missing" -nt -l
 expect 0 '' "$F/regular" -ef "$F/hard_link"
 expect 0 '' "$F/regular" -ef "$F/link_to_regular"
 expect 1 '' "$F/empty" -ef "$F/empty_other"
@@ -203,11 +214,20 @@ fi
 
 # --- Terminals: -t on a pseudo-terminal ---
 if command -v script >/dev/null; then
-  for operand in 1 ' 1' +1; do
+  for operand in 1 ' 1' +1 ' +1' '1 ' 01; do
     if script -qec "$(printf '%q ' ${WK_EMULATOR:-} "$program" -t "$operand")" /dev/null >/dev/null 2>&1 </dev/null; then
       passed=$((passed + 1))
     else
       failed=$((failed + 1)); printf 'FAIL (%s): -t [%s] on a terminal\n' "$LC_ALL" "$operand"
+    fi
+  done
+  # Out of range, though cut to 32 bits they would name descriptor 1: false all the same.
+  for operand in 4294967297 -4294967295; do
+    script -qec "$(printf '%q ' ${WK_EMULATOR:-} "$program" -t "$operand")" /dev/null >/dev/null 2>&1 </dev/null
+    if [ $? = 1 ]; then
+      passed=$((passed + 1))
+    else
+      failed=$((failed + 1)); printf 'FAIL (%s): -t [%s] true on a terminal\n' "$LC_ALL" "$operand"
     fi
   done
 else

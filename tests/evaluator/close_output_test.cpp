@@ -143,6 +143,39 @@ TEST(CloseOutputAtExit, WriteErrorNamesTheFileWhenSet)
         testing::ExitedWithCode(3), "out\\.txt.*: write error: No space left on device");
 }
 
+// An error indicator is all there is to tell: the message carries no error text.
+TEST(CloseOutputAtExit, ErrorIndicatorAloneGivesPlainWriteError)
+{
+    EXPECT_EXIT(
+        {
+            failure_exit_status = 3;
+            freopen("/dev/null", "r", stdout);
+            fputc('x', stdout);  // sets the error indicator of a stream that closes cleanly
+            close_output_at_exit();
+            exit(0);
+        },
+        testing::ExitedWithCode(3), ": write error\n$");
+}
+
+// Unless asked otherwise, a broken pipe is a write error like any other.
+TEST(CloseOutputAtExit, BrokenPipeIsAnErrorByDefault)
+{
+    EXPECT_EXIT(
+        {
+            signal(SIGPIPE, SIG_IGN);
+            int fds[2];
+            if (pipe(fds) != 0)
+                abort();
+            close(fds[0]);
+            dup2(fds[1], STDOUT_FILENO);
+            failure_exit_status = 3;
+            fputs("lost", stdout);
+            close_output_at_exit();
+            exit(0);
+        },
+        testing::ExitedWithCode(3), ": write error: Broken pipe\n$");
+}
+
 TEST(CloseOutputAtExit, BrokenPipeIgnoredWhenAsked)
 {
     EXPECT_EXIT(

@@ -60,6 +60,13 @@ if locale -a 2>/dev/null | grep -qx 'en_US.utf8'; then
   grep -v '^Report any translation bugs to <' "$help_text" >"$work/help_en"
   if cmp -s "$work/help_en" "$work/help"; then passed=$((passed + 1)); else
     failed=$((failed + 1)); printf 'FAIL full help text in en_US.UTF-8:\n'; diff "$work/help_en" "$work/help"; fi
+  # Only the message locale decides, not the others.
+  (unset LC_ALL LANGUAGE; LANG=C LC_MESSAGES=en_US.UTF-8 run test "$usage_program" 0) >"$work/help" 2>"$work/err"
+  if cmp -s "$work/help_en" "$work/help"; then passed=$((passed + 1)); else
+    failed=$((failed + 1)); printf 'FAIL full help text with only LC_MESSAGES English:\n'; diff "$work/help_en" "$work/help"; fi
+  (unset LC_ALL LANGUAGE; LANG=en_US.UTF-8 LC_MESSAGES=C run test "$usage_program" 0) >"$work/help" 2>"$work/err"
+  if cmp -s "$help_text" "$work/help"; then passed=$((passed + 1)); else
+    failed=$((failed + 1)); printf 'FAIL full help text with LC_MESSAGES C in English:\n'; diff "$help_text" "$work/help"; fi
 else
   skip 'help text in an English locale: en_US.UTF-8 is not installed'
 fi
