@@ -207,6 +207,8 @@ if command -v setpriv >/dev/null; then
   expect 0 '' -r "$F/regular"
   expect 0 '' -O "$F/foreign"
   expect 1 '' -O "$F/regular"
+  expect 0 '' -G "$F/foreign"
+  expect 1 '' -G "$F/regular"
   wrapper=
 else
   skip 'access tests as another user: no setpriv'
