@@ -348,8 +348,10 @@ next_step on_nul(const call_state& call, pass_state& pass, character& ch, size_t
             emit(pass, '0');
             emit(pass, '0');
         }
+        // The 0 is the escape's own letter, like the a of \a: an extra set that holds the
+        // digit must not escape it again.
         ch.c = '0';
-        return next_step::common_tail;
+        return next_step::emit;
     }
     if (pass.flags & quote_drop_nul) {
         // As if the byte were absent; and it keeps the text from moving into "c", where it

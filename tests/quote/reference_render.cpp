@@ -373,7 +373,7 @@ size_t one_character(argument_view& a, pass& p, size_t i, bool& skipped)
                 emit(p, '0');
             }
             ch.c = '0';
-            common_tail(p, ch);
+            emit_step(p, ch);  // the escape's letter: no extra-set test
             if (shell && p.segment_open)
                 p.nul_escape_end = p.count;
             return p.restart ? 0 : 1;

@@ -228,6 +228,30 @@ TEST(render_quoted_extra, extra_bytes_are_escaped_or_force_the_outer_marks)
     }
 }
 
+TEST(render_quoted_extra, an_escaped_nul_keeps_its_digit_when_the_extra_set_holds_0)
+{
+    // Escaping the 0 again gave \\0, a backslash and a 0 where the NUL was, and \00\01 for a
+    // NUL before a 1, which reads as a NUL and a byte of value 1.
+    uint32_t extra[8] = {};
+    extra['0' / 32] |= 1u << ('0' % 32);
+    char buffer[64];
+    const struct {
+        std::string argument;
+        quote_style style;
+        const char* expected;
+    } cases[] = {
+        {"a\0b"s, style_c, "\"a\\0b\""},
+        {"a\0001"s, style_escape, "a\\0001"},
+        {"\0000"s, style_escape, "\\000\\0"},  // a 0 of the argument is still escaped
+        {"a\0b"s, style_locale, "'a\\0b'"},
+    };
+    for (const auto& c : cases) {
+        const size_t length = render_quoted(buffer, sizeof buffer, c.argument.data(),
+                                            c.argument.size(), c.style, 0, extra, nullptr, nullptr);
+        EXPECT_EQ(std::string(buffer, length), c.expected) << quote_style_names[c.style];
+    }
+}
+
 TEST(render_quoted_death, a_style_outside_the_enumeration_aborts)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
