@@ -12,11 +12,6 @@
 #include <string_view>
 #include <sys/stat.h>
 
-// The C library's report of a failed assertion; declared here since <cassert> leaves it out
-// when assertions are disabled.
-extern "C" void __assert_fail(const char* assertion, const char* file, unsigned int line,
-                              const char* function) noexcept __attribute__((__noreturn__));
-
 namespace {
 
 enum class binary_kind : uint8_t {
@@ -144,9 +139,8 @@ bool binary_operator(bool length_on_left)
     if (token == nullptr) {
         if (op_text[0] == '-')
             syntax_error(dcgettext(nullptr, "%s: unknown binary operator", LC_MESSAGES), quote_arg(op_text));
-        // A broken precondition of the callers. The report names the evaluator's chief source,
-        // and it stays in force in builds without assertions, where reading on would crash.
-        __assert_fail("0", "src/test", 376, "binary_operator");
+        // A broken precondition of the callers: reading on would crash.
+        assert(0);
     }
 
     switch (token->kind) {

@@ -130,7 +130,7 @@ TEST(BinaryOperator, OperatorOutsideTheTokens)
             arg_pos = 1;
             binary_operator(false);
         },
-        "src/test:376: binary_operator: Assertion `0' failed");
+        "binary_operator.*Assertion `0' failed");
 }
 
 TEST(CompareFileTimes, SecondsFirstThenNanoseconds)
