@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -343,33 +344,79 @@ const char* const random_vocabulary[] = {
 };
 // The empty string is left to the random lists, to keep the count of short lists affordable.
 const char* const exhaustive_vocabulary[] = {"!", "(", ")", "-a", "-o", "=", "-n", "a"};
-const char* const strings[] = {"a", "b", "", "1", "2", "/", "-", "!", "(", ")", "x", "-n", "!a"};
-const char* const integers[] = {"1", "2", "-1", "+3", "007", "x", "", "-l"};
-const char* const binary_ops[] = {"=", "==", "!=", "-eq", "-lt", "-ge", "-nt", "-ef"};
-const char* const unary_ops[] = {"-n", "-z", "-f", "-d", "-e", "-t", "-q", "-a", "-o", "-l"};
+// Well-formed primaries come from the first lists; the tricky ones meet the grammar's traps.
+const char* const plain_strings[] = {"a", "b", "", "x", "1", "/"};
+const char* const tricky_strings[] = {"!", "(", ")", "-n", "!a", "-", "-a", "-o", "=", "-l"};
+const char* const valid_integers[] = {"1", "2", "-1", "+3", "007"};
+const char* const invalid_integers[] = {"x", "", "-l", "-", "1x"};
+const char* const string_ops[] = {"=", "==", "!="};
+const char* const integer_ops[] = {"-eq", "-lt", "-ge"};
+const char* const file_ops[] = {"-nt", "-ef"};
+const char* const file_names[] = {"/", "/missing", "a"};
+const char* const string_tests[] = {"-n", "-z", "-d", "-e", "-f"};
+const char* const no_tests[] = {"-q", "-a", "-o", "-l", "-1"};
 
 using operands = std::vector<std::string>;
 
-void add_expression(operands* out, int depth, unsigned paren_percent);
+const char* any_string(bool sound) { return sound || chance(70) ? pick(plain_strings) : pick(tricky_strings); }
+const char* any_integer(bool sound) { return sound || chance(85) ? pick(valid_integers) : pick(invalid_integers); }
 
-void add_primary(operands* out, int depth, unsigned paren_percent)
+void add_primary(operands* out, bool sound)
 {
-    if (depth > 0 && chance(paren_percent)) {
-        out->push_back("(");
-        add_expression(out, depth - 1, paren_percent);
-        out->push_back(")");
-        return;
-    }
-    switch (below(6)) {
-    case 0: out->insert(out->end(), {pick(strings), pick(binary_ops), pick(strings)}); break;
-    case 1: out->insert(out->end(), {"-l", pick(strings), pick(binary_ops), pick(integers)}); break;
-    case 2: out->insert(out->end(), {pick(integers), pick(binary_ops), "-l", pick(strings)}); break;
-    case 3: out->insert(out->end(), {pick(unary_ops), pick(strings)}); break;
-    default: out->push_back(pick(strings)); break;
+    const char* const operator_text = pick(integer_ops);
+    switch (below(8)) {
+    case 0:
+    case 1: out->insert(out->end(), {any_string(sound), pick(string_ops), any_string(sound)}); break;
+    case 2: out->insert(out->end(), {any_integer(sound), operator_text, any_integer(sound)}); break;
+    case 3:
+        if (chance(25))
+            out->insert(out->end(), {"-l", any_string(sound), pick(string_ops), any_string(sound)});
+        else
+            out->insert(out->end(), {"-l", any_string(sound), operator_text, any_integer(sound)});
+        break;
+    case 4: out->insert(out->end(), {any_integer(sound), operator_text, "-l", any_string(sound)}); break;
+    case 5:
+        if (!sound && chance(30))
+            out->insert(out->end(), {"-l", pick(file_names), pick(file_ops), pick(file_names)});
+        else
+            out->insert(out->end(), {pick(file_names), pick(file_ops), pick(file_names)});
+        break;
+    case 6:
+        if (!sound && chance(20))
+            out->insert(out->end(), {pick(no_tests), any_string(sound)});
+        else if (chance(20))
+            out->insert(out->end(), {"-t", any_integer(sound)});
+        else
+            out->insert(out->end(), {pick(string_tests), any_string(sound)});
+        break;
+    default: out->push_back(any_string(sound)); break;
     }
 }
 
-void add_expression(operands* out, int depth, unsigned paren_percent)
+// A group of a few operands: the look-ahead and the count rules inside parentheses. Half are
+// shapes where a count rule hands over to the grammar (a "!" before an or-chain among them), the
+// rest arbitrary; S stands for a string.
+void add_short_group(operands* out)
+{
+    static const char* const shapes[][5] = {
+        {"!", "S", "-a", "S"}, {"!", "S", "-o", "S"}, {"S", "-a", "S"}, {"S", "-o", "S"},
+        {"!", "!", "S"}, {"!", "S", "=", "S"}, {"S", "-a", "!", "S"}, {"(", "S", ")", "-a"},
+        {"-n", "S"}, {"!", "-z", "S"}, {"S", "!=", "S"}, {"!", "(", "S", ")"},
+    };
+    static const char* const vocabulary[] = {"!", "!", "a", "", "-a", "-o", "=", "-n", "(", ")"};
+    out->push_back("(");
+    if (chance(50)) {
+        for (const char* token : shapes[below(std::size(shapes))])
+            if (token != nullptr)
+                out->push_back(strcmp(token, "S") == 0 ? (chance(60) ? "a" : "") : token);
+    } else {
+        for (size_t length = 1 + below(5); length > 0; --length)
+            out->push_back(pick(vocabulary));
+    }
+    out->push_back(")");
+}
+
+void add_expression(operands* out, int depth, bool sound)
 {
     const size_t terms = 1 + below(3);
     for (size_t i = 0; i < terms; ++i) {
@@ -377,18 +424,29 @@ void add_expression(operands* out, int depth, unsigned paren_percent)
             out->push_back(chance(50) ? "-a" : "-o");
         for (size_t bangs = below(4) == 0 ? 1 + below(2) : 0; bangs > 0; --bangs)
             out->push_back("!");
-        add_primary(out, depth, paren_percent);
+        if (depth > 0 && chance(15)) {
+            add_short_group(out);
+        } else if (depth > 0 && chance(35)) {
+            out->push_back("(");
+            add_expression(out, depth - 1, sound);
+            out->push_back(")");
+        } else {
+            add_primary(out, sound);
+        }
     }
 }
 
-// A chain of groups, one inside the other, with plain terms beside each.
-void add_nest(operands* out, int depth)
+// A chain of groups, one inside the other, with other terms beside each.
+void add_nest(operands* out, int depth, bool sound)
 {
     if (depth == 0) {
-        add_primary(out, 0, 0);
+        if (chance(30))
+            add_short_group(out);
+        else
+            add_expression(out, 0, sound);
         return;
     }
-    const size_t terms = 1 + below(2);
+    const size_t terms = 1 + below(3);
     const size_t nested = below(terms);
     for (size_t i = 0; i < terms; ++i) {
         if (i > 0)
@@ -396,11 +454,11 @@ void add_nest(operands* out, int depth)
         if (chance(25))
             out->push_back("!");
         if (i != nested) {
-            add_primary(out, 0, 0);
+            add_primary(out, sound);
             continue;
         }
         out->push_back("(");
-        add_nest(out, depth - 1);
+        add_nest(out, depth - 1, sound);
         out->push_back(")");
     }
 }
@@ -433,13 +491,13 @@ operands random_case(size_t i)
         break;
     }
     case 7:
-        add_nest(&list, static_cast<int>(3 + below(60)));
-        if (chance(50))
+        add_nest(&list, static_cast<int>(3 + below(60)), chance(70));
+        if (chance(30))
             damage(&list);
         break;
     default:
-        add_expression(&list, static_cast<int>(below(5)), 40);
-        if (chance(60))
+        add_expression(&list, static_cast<int>(below(5)), chance(50));
+        if (chance(50))
             damage(&list);
         break;
     }
