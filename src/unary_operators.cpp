@@ -75,29 +75,20 @@ bool modified_since_read(const char* name)
 
 // getegid and geteuid cannot fail on Linux; an id of all bits set counts as a failure only
 // when errno says so.
-bool is_owned_by_effective_group(const char* name)
+bool is_owned_by_effective_id(const char* name, bool by_group)
 {
     struct stat status;
     if (stat(name, &status) != 0)
         return false;
     errno = 0;
-    const gid_t id = getegid();
-    if (id == static_cast<gid_t>(-1) && errno != 0)
+    const uint32_t id = by_group ? getegid() : geteuid();
+    if (id == UINT32_MAX && errno != 0)
         return false;
-    return uint32_t{status.st_gid} == uint32_t{id};
+    return uint32_t{by_group ? status.st_gid : status.st_uid} == id;
 }
 
-bool is_owned_by_effective_user(const char* name)
-{
-    struct stat status;
-    if (stat(name, &status) != 0)
-        return false;
-    errno = 0;
-    const uid_t id = geteuid();
-    if (id == static_cast<uid_t>(-1) && errno != 0)
-        return false;
-    return uint32_t{status.st_uid} == uint32_t{id};
-}
+bool is_owned_by_effective_group(const char* name) { return is_owned_by_effective_id(name, true); }
+bool is_owned_by_effective_user(const char* name) { return is_owned_by_effective_id(name, false); }
 
 bool is_terminal(const char* operand)
 {
