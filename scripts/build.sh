@@ -21,7 +21,7 @@ echo
 echo "test at work (exit status 0 true, 1 false, 2 error):"
 for runner in host armhf; do
   if [ "$runner" = host ]; then run=(build/host/bin/test); else run=(qemu-arm -L / build/armhf/bin/test); fi
-  for expression in "1 -lt 2" "abc = abd" "-d /" "-l hello -eq 5" "( a -o '' ) -a ! ''" "1 -eq x"; do
+  for expression in "1 -lt 2" "abc = abd" "-d /" "-l hello -eq 5" "'(' a -o '' ')' -a '!' ''" "1 -eq x"; do
     eval "words=($expression)"
     status=0
     message=$("${run[@]}" "${words[@]}" 2>&1 >/dev/null) || status=$?
