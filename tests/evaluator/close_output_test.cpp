@@ -12,6 +12,17 @@
 
 namespace {
 
+// Standard output on a pipe whose reading end is closed; writes fail with EPIPE.
+void stdout_to_broken_pipe()
+{
+    signal(SIGPIPE, SIG_IGN);
+    int fds[2];
+    if (pipe(fds) != 0)
+        abort();
+    close(fds[0]);
+    dup2(fds[1], STDOUT_FILENO);
+}
+
 // A file of 10,000 bytes 'a', 'b', ... open for reading on a descriptor of its own.
 int open_sample_file()
 {
@@ -162,12 +173,7 @@ TEST(CloseOutputAtExit, BrokenPipeIsAnErrorByDefault)
 {
     EXPECT_EXIT(
         {
-            signal(SIGPIPE, SIG_IGN);
-            int fds[2];
-            if (pipe(fds) != 0)
-                abort();
-            close(fds[0]);
-            dup2(fds[1], STDOUT_FILENO);
+            stdout_to_broken_pipe();
             failure_exit_status = 3;
             fputs("lost", stdout);
             close_output_at_exit();
@@ -180,12 +186,7 @@ TEST(CloseOutputAtExit, BrokenPipeIgnoredWhenAsked)
 {
     EXPECT_EXIT(
         {
-            signal(SIGPIPE, SIG_IGN);
-            int fds[2];
-            if (pipe(fds) != 0)
-                abort();
-            close(fds[0]);
-            dup2(fds[1], STDOUT_FILENO);
+            stdout_to_broken_pipe();
             failure_exit_status = 3;
             set_ignore_broken_pipe(true);
             fputs("lost", stdout);

@@ -22,8 +22,8 @@ if ! $WK_EMULATOR "$reference" "$work/cases" "$random_count" "$exhaustive_length
 fi
 
 # Relative operands name no file: the reference knows only "/" to exist.
-mkdir "$work/empty"
-cd "$work/empty" || exit 1
+mkdir "$work/empty_directory"
+cd "$work/empty_directory" || exit 1
 export LC_ALL=C
 shown=0
 while IFS= read -r -d '' count <&3; do

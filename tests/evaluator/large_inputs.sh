@@ -5,9 +5,6 @@ set -u
 program=$1
 source "$(dirname "$0")/lib.sh"
 export LC_ALL=C
-empty=$work/empty
-: >"$empty"
-want=$work/want
 list=$work/arguments
 
 # Argument lists of several MiB need a stack limit of at least four times their size.

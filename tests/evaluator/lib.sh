@@ -5,6 +5,10 @@ failed=0
 skipped=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# An empty file to compare a silent stream with, and a place for the expected output.
+empty=$work/empty
+: >"$empty"
+want=$work/want
 
 # run ARGV0 PROGRAM ARG...: runs PROGRAM with argv[0] set to ARGV0; standard streams as given
 # by the caller's redirections.

@@ -7,9 +7,6 @@ usage_program=$2
 help_text=$3
 source "$(dirname "$0")/lib.sh"
 export LC_ALL=C
-empty=$work/empty
-: >"$empty"
-want=$work/want
 
 # A failed write of standard output: "write error" with the error text, status 2.
 printf 'test: write error: No space left on device\n' >"$want"

@@ -58,18 +58,32 @@ void check_invariants(const rendering_request& r, std::mt19937& random)
     }
 }
 
-TEST(render_quoted_invariants, hold_for_random_arguments_styles_flags_and_sizes)
+// Runs check in each test locale that is installed, stopping at a fatal failure; returns the
+// names of those that are not installed.
+template <typename Check>
+std::string in_test_locales(Check check)
 {
-    std::mt19937 random(20261213);
-    std::uniform_int_distribution<int> style_of(0, 10);
-    std::uniform_int_distribution<int> flags_of(0, 7);
-    std::uniform_int_distribution<uint32_t> word;
     std::string missing;
     for (const char* locale : {"C", "C.UTF-8", "zh_CN.GB18030"}) {
         if (setlocale(LC_ALL, locale) == nullptr) {
             missing += std::string(" ") + locale;
             continue;
         }
+        check(locale);
+        if (testing::Test::HasFatalFailure())
+            break;
+    }
+    setlocale(LC_ALL, "C");
+    return missing;
+}
+
+TEST(render_quoted_invariants, hold_for_random_arguments_styles_flags_and_sizes)
+{
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<int> style_of(0, 10);
+    std::uniform_int_distribution<int> flags_of(0, 7);
+    std::uniform_int_distribution<uint32_t> word;
+    const std::string missing = in_test_locales([&](const char* locale) {
         for (int n = 0; n < 3000; ++n) {
             rendering_request r{};
             r.argument = random_argument(random, 24);
@@ -85,8 +99,7 @@ TEST(render_quoted_invariants, hold_for_random_arguments_styles_flags_and_sizes)
             if (HasFatalFailure())
                 return;
         }
-    }
-    setlocale(LC_ALL, "C");
+    });
     if (!missing.empty())
         GTEST_SKIP() << "locales not available, not checked:" << missing;
 }
@@ -98,12 +111,7 @@ TEST(render_quoted_invariants, runs_render_as_byte_by_byte_does)
     std::mt19937 random(1312);
     std::uniform_int_distribution<int> style_of(0, 10);
     std::uniform_int_distribution<int> flags_of(0, 7);
-    std::string missing;
-    for (const char* locale : {"C", "C.UTF-8", "zh_CN.GB18030"}) {
-        if (setlocale(LC_ALL, locale) == nullptr) {
-            missing += std::string(" ") + locale;
-            continue;
-        }
+    const std::string missing = in_test_locales([&](const char* locale) {
         for (int n = 0; n < 3000; ++n) {
             const std::string argument = random_argument(random, 40);
             int absent = 1;
@@ -123,8 +131,7 @@ TEST(render_quoted_invariants, runs_render_as_byte_by_byte_does)
             ASSERT_EQ(std::string(with_runs, a), std::string(byte_by_byte, b))
                 << locale << " case " << n << " style " << style << " flags " << flags;
         }
-    }
-    setlocale(LC_ALL, "C");
+    });
     if (!missing.empty())
         GTEST_SKIP() << "locales not available, not checked:" << missing;
 }

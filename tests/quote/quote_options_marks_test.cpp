@@ -9,6 +9,7 @@
 
 #include "support/quote/quote_marks.h"
 #include "support/quote/quote_options.h"
+#include "tests/quote/locale_scope.h"
 
 namespace {
 
@@ -102,16 +103,6 @@ TEST(quote_options, set_custom_quotes_without_a_string_aborts_after_setting_the_
     EXPECT_DEATH(set_custom_quotes(&options, "<", nullptr), "");
     EXPECT_DEATH(set_custom_quotes(&options, nullptr, ">"), "");
 }
-
-class locale_scope {
-public:
-    explicit locale_scope(const char* name) : ok_(setlocale(LC_ALL, name) != nullptr) {}
-    ~locale_scope() { setlocale(LC_ALL, "C"); }
-    bool ok() const { return ok_; }
-
-private:
-    bool ok_;
-};
 
 TEST(quote_marks, the_character_set_chooses_the_marks)
 {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/quote/render_quoted.h"
+#include "tests/quote/locale_scope.h"
 
 using namespace std::string_literals;
 
@@ -35,16 +36,6 @@ std::string render(const rendering_case& c, size_t size)
     buffer.resize(std::min(result, size));
     return buffer;
 }
-
-class locale_scope {
-public:
-    explicit locale_scope(const char* name) : ok_(setlocale(LC_ALL, name) != nullptr) {}
-    ~locale_scope() { setlocale(LC_ALL, "C"); }
-    bool ok() const { return ok_; }
-
-private:
-    bool ok_;
-};
 
 constexpr int drop = quote_drop_nul;
 constexpr int omit = quote_omit_outer;
