@@ -19,14 +19,16 @@ constexpr std::uint64_t null_device_number = 0x103;
 // The open of the null device and the closes on the failure paths must not act on a pending
 // cancellation request: cancellation is held off around them, and putting back the caller's
 // cancellation state must not disturb errno.
-void restore_cancel_state(const int old_state) {
+void restore_cancel_state(const int old_state)
+{
     const int saved_errno = errno;
     int ignored;
     pthread_setcancelstate(old_state, &ignored);
     errno = saved_errno;
 }
 
-int open_null_device_nocancel() {
+int open_null_device_nocancel()
+{
     int old_state;
     pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old_state);
     const int fd = open(null_device_path, O_RDWR, 0);
@@ -35,16 +37,18 @@ int open_null_device_nocancel() {
 }
 
 // Its result is ignored; a successful close leaves errno as the earlier failure made it.
-void close_nocancel(const int fd) {
+void close_nocancel(const int fd)
+{
     int old_state;
     pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old_state);
     close(fd);
     restore_cancel_state(old_state);
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int daemon(const int nochdir, const int noclose) noexcept {
+extern "C" int daemon(const int nochdir, const int noclose) noexcept
+{
     const pid_t pid = fork();
     if (pid == -1) {
         return -1;

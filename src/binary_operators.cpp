@@ -1,8 +1,8 @@
 // The binary tests: string and integer comparisons, file times and file identity.
 #include "src/binary_operators.h"
 
+#include "src/arguments.h"
 #include "src/integers.h"
-#include "src/test.h"
 #include "support/quote/quote_slots.h"
 
 #include <cassert>
@@ -15,10 +15,17 @@
 namespace {
 
 enum class binary_kind : uint8_t {
-    string_equal, string_not_equal,
-    newer_than, older_than, same_file,
-    integer_equal, integer_not_equal, integer_less, integer_less_equal,
-    integer_greater, integer_greater_equal,
+    string_equal,
+    string_not_equal,
+    newer_than,
+    older_than,
+    same_file,
+    integer_equal,
+    integer_not_equal,
+    integer_less,
+    integer_less_equal,
+    integer_greater,
+    integer_greater_equal,
 };
 
 struct binary_token {
@@ -27,12 +34,12 @@ struct binary_token {
 };
 
 constexpr binary_token binary_tokens[] = {
-    {"=", binary_kind::string_equal},        {"==", binary_kind::string_equal},
-    {"!=", binary_kind::string_not_equal},   {"-nt", binary_kind::newer_than},
-    {"-ot", binary_kind::older_than},        {"-ef", binary_kind::same_file},
-    {"-eq", binary_kind::integer_equal},     {"-ne", binary_kind::integer_not_equal},
-    {"-lt", binary_kind::integer_less},      {"-le", binary_kind::integer_less_equal},
-    {"-gt", binary_kind::integer_greater},   {"-ge", binary_kind::integer_greater_equal},
+    {"=", binary_kind::string_equal},      {"==", binary_kind::string_equal},
+    {"!=", binary_kind::string_not_equal}, {"-nt", binary_kind::newer_than},
+    {"-ot", binary_kind::older_than},      {"-ef", binary_kind::same_file},
+    {"-eq", binary_kind::integer_equal},   {"-ne", binary_kind::integer_not_equal},
+    {"-lt", binary_kind::integer_less},    {"-le", binary_kind::integer_less_equal},
+    {"-gt", binary_kind::integer_greater}, {"-ge", binary_kind::integer_greater_equal},
 };
 
 const binary_token* find_binary_token(const char* argument)
@@ -91,8 +98,8 @@ bool same_file(const char* left_name, const char* right_name)
 {
     struct stat left;
     struct stat right;
-    return stat(left_name, &left) == 0 && stat(right_name, &right) == 0
-        && left.st_dev == right.st_dev && left.st_ino == right.st_ino;
+    return stat(left_name, &left) == 0 && stat(right_name, &right) == 0 && left.st_dev == right.st_dev
+        && left.st_ino == right.st_ino;
 }
 
 [[noreturn]] void no_length_accepted(binary_kind kind)
@@ -119,8 +126,8 @@ bool modification_time_of(const char* file_name, file_time* time)
 
 int compare_file_times(file_time a, file_time b)
 {
-    const int d = 2 * sign_of_comparison(a.seconds, b.seconds)
-                + sign_of_comparison(a.nanoseconds, b.nanoseconds);
+    const int d =
+        2 * sign_of_comparison(a.seconds, b.seconds) + sign_of_comparison(a.nanoseconds, b.nanoseconds);
     return sign_of_comparison(d, 0);
 }
 
@@ -160,7 +167,6 @@ bool binary_operator(bool length_on_left)
         if (token->kind == binary_kind::same_file)
             return same_file(arg_list[op - 1], arg_list[op + 1]);
         return file_time_relation(token->kind, arg_list[op - 1], arg_list[op + 1]);
-    default:
-        return integer_relation(token->kind, op, length_on_left, length_on_right);
+    default: return integer_relation(token->kind, op, length_on_left, length_on_right);
     }
 }

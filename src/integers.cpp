@@ -1,7 +1,7 @@
 // Integer operands as decimal text: validation, comparison, rendering of a length.
 #include "src/integers.h"
 
-#include "src/test.h"
+#include "src/arguments.h"
 #include "support/quote/quote_slots.h"
 
 #include <cctype>

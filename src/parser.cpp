@@ -19,8 +19,8 @@
 // deep nesting costs no process stack at all.
 #include "src/parser.h"
 
+#include "src/arguments.h"
 #include "src/binary_operators.h"
-#include "src/test.h"
 #include "src/unary_operators.h"
 #include "support/process/nofail_alloc.h"
 #include "support/quote/quote_slots.h"
@@ -104,10 +104,8 @@ count_rule count_rules(int nargs)
         ++arg_pos;
         return from_value(value);
     }
-    case 2:
-        return from_value(two_operands());
-    case 3:
-        return three_operands();
+    case 2: return from_value(two_operands());
+    case 3: return three_operands();
     case 4:
         if (is_token(current(), "!")) {
             ++arg_pos;
@@ -120,8 +118,7 @@ count_rule count_rules(int nargs)
             return from_value(value);
         }
         return count_rule::grammar;
-    default:
-        return count_rule::grammar;
+    default: return count_rule::grammar;
     }
 }
 
@@ -188,7 +185,7 @@ bool primary()
 struct expression_level {
     bool or_value;
     bool and_value;
-    bool negated;      // a four-operand "!" before the group's content
+    bool negated;  // a four-operand "!" before the group's content
     bool term_parity;  // while suspended: the parity of the term whose group is open
 };
 

@@ -1,9 +1,9 @@
 // The unary tests: string length, file type and mode, ownership, access, terminals.
 #include "src/unary_operators.h"
 
+#include "src/arguments.h"
 #include "src/binary_operators.h"
 #include "src/integers.h"
-#include "src/test.h"
 #include "support/quote/quote_slots.h"
 
 #include <cerrno>
@@ -107,14 +107,28 @@ struct unary_test {
 };
 
 constexpr unary_test unary_tests[] = {
-    {'b', is_block_device},   {'c', is_character_device}, {'d', is_directory},
-    {'e', exists},            {'f', is_regular_file},     {'g', is_set_group_id},
-    {'G', is_owned_by_effective_group},                   {'h', is_symbolic_link},
-    {'k', is_sticky},         {'L', is_symbolic_link},    {'n', is_nonempty_string},
-    {'N', modified_since_read},                           {'O', is_owned_by_effective_user},
-    {'p', is_fifo},           {'r', is_readable},         {'s', is_nonempty_file},
-    {'S', is_socket},         {'t', is_terminal},         {'u', is_set_user_id},
-    {'w', is_writable},       {'x', is_executable},       {'z', is_empty_string},
+    {'b', is_block_device},
+    {'c', is_character_device},
+    {'d', is_directory},
+    {'e', exists},
+    {'f', is_regular_file},
+    {'g', is_set_group_id},
+    {'G', is_owned_by_effective_group},
+    {'h', is_symbolic_link},
+    {'k', is_sticky},
+    {'L', is_symbolic_link},
+    {'n', is_nonempty_string},
+    {'N', modified_since_read},
+    {'O', is_owned_by_effective_user},
+    {'p', is_fifo},
+    {'r', is_readable},
+    {'s', is_nonempty_file},
+    {'S', is_socket},
+    {'t', is_terminal},
+    {'u', is_set_user_id},
+    {'w', is_writable},
+    {'x', is_executable},
+    {'z', is_empty_string},
 };
 
 }  // namespace

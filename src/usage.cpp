@@ -45,8 +45,9 @@ void print_trailer()
     // English needs no pointer to the translators; the C and POSIX locales get it.
     const char* const messages_locale = setlocale(LC_MESSAGES, nullptr);
     if (messages_locale != nullptr && strncmp(messages_locale, "en_", 3) != 0)
-        fputs(dcgettext(nullptr, "Report any translation bugs to <" WK_TRANSLATION_TEAM_URL ">\n", LC_MESSAGES),
-              stdout);
+        fputs(
+            dcgettext(nullptr, "Report any translation bugs to <" WK_TRANSLATION_TEAM_URL ">\n", LC_MESSAGES),
+            stdout);
     printf(dcgettext(nullptr, "Full documentation <%s%s>\n", LC_MESSAGES), WK_HOME_PAGE_URL, program);
     printf(dcgettext(nullptr, "or available locally via: info '(wrenkit) %s%s'\n", LC_MESSAGES), node,
            node == program ? " invocation" : "");
@@ -72,7 +73,8 @@ void print_usage(int status)
           stdout);
     fputs(dcgettext(nullptr, "Exit with the status determined by EXPRESSION.\n\n", LC_MESSAGES), stdout);
     fputs(dcgettext(nullptr, "      --help        display this help and exit\n", LC_MESSAGES), stdout);
-    fputs(dcgettext(nullptr, "      --version     output version information and exit\n", LC_MESSAGES), stdout);
+    fputs(dcgettext(nullptr, "      --version     output version information and exit\n", LC_MESSAGES),
+          stdout);
     fputs(dcgettext(nullptr,
                     "\n"
                     "An omitted EXPRESSION defaults to false.  Otherwise,\n"

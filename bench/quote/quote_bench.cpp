@@ -41,14 +41,14 @@ bench_case make_case(int which)
     case 2:
         return {"C.UTF-8", style_locale,
                 repeat_to_size("na\xc3\xafve caf\xc3\xa9 \xe4\xb8\xad\xe6\x96\x87 "
-                               "\xe2\x80\x9cquoted\xe2\x80\x9d stra\xc3\x9f" "e \xf0\x9f\x98\x80 ")};
-    default:
-        return {"C", style_shell_escape, repeat_to_size("it's\x01\a'\n'\x7f'x\t")};
+                               "\xe2\x80\x9cquoted\xe2\x80\x9d stra\xc3\x9f"
+                               "e \xf0\x9f\x98\x80 ")};
+    default: return {"C", style_shell_escape, repeat_to_size("it's\x01\a'\n'\x7f'x\t")};
     }
 }
 
-const char* const case_names[] = {"ascii/locale/C", "ascii/locale/C.UTF-8",
-                                  "mixed-utf8/locale/C.UTF-8", "shell-worst/shell-escape/C"};
+const char* const case_names[] = {"ascii/locale/C", "ascii/locale/C.UTF-8", "mixed-utf8/locale/C.UTF-8",
+                                  "shell-worst/shell-escape/C"};
 
 void render(benchmark::State& state)
 {
@@ -58,13 +58,12 @@ void render(benchmark::State& state)
         state.SkipWithError("locale not available");
         return;
     }
-    const size_t needed = render_quoted(nullptr, 0, c.argument.data(), c.argument.size(),
-                                        c.style, 0, nullptr, nullptr, nullptr);
+    const size_t needed = render_quoted(nullptr, 0, c.argument.data(), c.argument.size(), c.style, 0, nullptr,
+                                        nullptr, nullptr);
     std::vector<char> buffer(needed + 1);
     for (auto _ : state) {
         benchmark::DoNotOptimize(render_quoted(buffer.data(), buffer.size(), c.argument.data(),
-                                               c.argument.size(), c.style, 0, nullptr, nullptr,
-                                               nullptr));
+                                               c.argument.size(), c.style, 0, nullptr, nullptr, nullptr));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.argument.size()));

@@ -4,7 +4,7 @@
 #include <locale.h>
 #include <stdlib.h>
 
-static void at_exit_hook(void) {}
+static void at_exit_hook(void) { }
 
 int main(void)
 {

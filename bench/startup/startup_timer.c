@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
 
-    for (int i = 0; i < count; ++i)  /* warm the caches once */
+    for (int i = 0; i < count; ++i) /* warm the caches once */
         run_once(&subjects[i], &actions);
     for (int r = 0; r < rounds; ++r)
         for (int i = 0; i < count; ++i)

@@ -18,8 +18,8 @@ bool ignore_broken_pipe = false;
 
 // The C library offers no function for these questions about a stream, so they are answered
 // from its stream record here and nowhere else. The flag values are the C library's own.
-constexpr int stream_eof_seen = 0x10;        // end-of-file indicator
-constexpr int stream_in_backup = 0x100;      // reading characters given back with ungetc
+constexpr int stream_eof_seen = 0x10;  // end-of-file indicator
+constexpr int stream_in_backup = 0x100;  // reading characters given back with ungetc
 
 bool is_reading_pushed_back(const FILE* stream) { return (stream->_flags & stream_in_backup) != 0; }
 

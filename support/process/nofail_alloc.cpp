@@ -40,22 +40,13 @@ size_t grown_count(size_t count)
     return grown;
 }
 
-} // namespace
+}  // namespace
 
-void* nofail_malloc(size_t size)
-{
-    return check(malloc(size));
-}
+void* nofail_malloc(size_t size) { return check(malloc(size)); }
 
-void* nofail_zeroed_malloc(size_t size)
-{
-    return check(calloc(size, 1));
-}
+void* nofail_zeroed_malloc(size_t size) { return check(calloc(size, 1)); }
 
-void* nofail_calloc(size_t count, size_t size)
-{
-    return check(calloc(count, size));
-}
+void* nofail_calloc(size_t count, size_t size) { return check(calloc(count, size)); }
 
 void* nofail_realloc(void* block, size_t size)
 {
@@ -63,10 +54,7 @@ void* nofail_realloc(void* block, size_t size)
     return check_unless_freed(realloc(block, size), block != nullptr && size == 0);
 }
 
-void* nofail_realloc_nonzero(void* block, size_t size)
-{
-    return check(realloc(block, size == 0 ? 1 : size));
-}
+void* nofail_realloc_nonzero(void* block, size_t size) { return check(realloc(block, size == 0 ? 1 : size)); }
 
 void* nofail_reallocarray(void* block, size_t count, size_t size)
 {
@@ -81,10 +69,7 @@ void* nofail_reallocarray_nonzero(void* block, size_t count, size_t size)
     return check(reallocarray(block, count, size));
 }
 
-void* nofail_array_malloc(size_t count, size_t size)
-{
-    return check(reallocarray(nullptr, count, size));
-}
+void* nofail_array_malloc(size_t count, size_t size) { return check(reallocarray(nullptr, count, size)); }
 
 void* nofail_array_malloc_nonzero(size_t count, size_t size)
 {
@@ -93,10 +78,7 @@ void* nofail_array_malloc_nonzero(size_t count, size_t size)
     return check(reallocarray(nullptr, count, size));
 }
 
-void* nofail_memdup(const void* source, size_t size)
-{
-    return memcpy(nofail_malloc(size), source, size);
-}
+void* nofail_memdup(const void* source, size_t size) { return memcpy(nofail_malloc(size), source, size); }
 
 char* nofail_memdup_terminated(const void* source, size_t size)
 {
@@ -110,10 +92,7 @@ char* nofail_strdup(const char* string)
     return static_cast<char*>(nofail_memdup(string, strlen(string) + 1));
 }
 
-void* nofail_grow_bytes(void* block, size_t* count)
-{
-    return nofail_grow(block, count, 1);
-}
+void* nofail_grow_bytes(void* block, size_t* count) { return nofail_grow(block, count, 1); }
 
 void* nofail_grow(void* block, size_t* count, size_t element_size)
 {
@@ -128,14 +107,14 @@ void* nofail_grow(void* block, size_t* count, size_t element_size)
         n = grown_count(n);
     }
     // reallocarray fails on a product that overflows; with element size 0 it frees the block.
-    void* const grown = check_unless_freed(reallocarray(block, n, element_size),
-                                           block != nullptr && element_size == 0);
+    void* const grown =
+        check_unless_freed(reallocarray(block, n, element_size), block != nullptr && element_size == 0);
     *count = n;
     return grown;
 }
 
-void* nofail_grow_bounded(void* block, ptrdiff_t* count, ptrdiff_t minimum_increment,
-                          ptrdiff_t maximum_count, ptrdiff_t element_size)
+void* nofail_grow_bounded(void* block, ptrdiff_t* count, ptrdiff_t minimum_increment, ptrdiff_t maximum_count,
+                          ptrdiff_t element_size)
 {
     const ptrdiff_t old = *count;
     ptrdiff_t n;
@@ -158,14 +137,13 @@ void* nofail_grow_bounded(void* block, ptrdiff_t* count, ptrdiff_t minimum_incre
     }
 
     if (n - old < minimum_increment) {
-        if (__builtin_add_overflow(old, minimum_increment, &n)
-            || (maximum_count >= 0 && n > maximum_count)
+        if (__builtin_add_overflow(old, minimum_increment, &n) || (maximum_count >= 0 && n > maximum_count)
             || __builtin_mul_overflow(n, element_size, &bytes))
             die_memory_exhausted();
     }
 
-    void* const grown = check_unless_freed(realloc(block, static_cast<size_t>(bytes)),
-                                           block != nullptr && bytes == 0);
+    void* const grown =
+        check_unless_freed(realloc(block, static_cast<size_t>(bytes)), block != nullptr && bytes == 0);
     *count = n;
     return grown;
 }

@@ -34,5 +34,5 @@ void* nofail_grow(void* block, size_t* count, size_t element_size);
 // Grows to count + count/2 elements, at most maximum_count (none when negative), at least 64
 // bytes, at most PTRDIFF_MAX bytes, and by at least minimum_increment (> 0) elements; dies
 // when the increment cannot be had. A null block asks for a new array grown from count.
-void* nofail_grow_bounded(void* block, ptrdiff_t* count, ptrdiff_t minimum_increment,
-                          ptrdiff_t maximum_count, ptrdiff_t element_size);
+void* nofail_grow_bounded(void* block, ptrdiff_t* count, ptrdiff_t minimum_increment, ptrdiff_t maximum_count,
+                          ptrdiff_t element_size);

@@ -16,8 +16,8 @@ void report_verror(int status, int errnum, const char* format, va_list args)
     report_verror_at_line(status, errnum, nullptr, 0, format, args);
 }
 
-void report_verror_at_line(int status, int errnum, const char* file_name, unsigned line,
-                           const char* format, va_list args)
+void report_verror_at_line(int status, int errnum, const char* file_name, unsigned line, const char* format,
+                           va_list args)
 {
     char* message = format_to_string(format, args);
     if (message == nullptr) {

@@ -8,8 +8,8 @@
 // is reported as "unable to display error message" and aborts.
 void report_verror(int status, int errnum, const char* format, va_list args);
 // As report_verror, through error_at_line when file_name is not null.
-void report_verror_at_line(int status, int errnum, const char* file_name, unsigned line,
-                           const char* format, va_list args);
+void report_verror_at_line(int status, int errnum, const char* file_name, unsigned line, const char* format,
+                           va_list args);
 
 // A new string (free it), or null with errno set. A format made only of "%s" directives is
 // joined without printf; running out of memory ends the process.

@@ -8,10 +8,10 @@
 #include <langinfo.h>
 #include <libintl.h>
 
-static constexpr char utf8_open[] = "\xe2\x80\x98";     // U+2018
-static constexpr char utf8_close[] = "\xe2\x80\x99";    // U+2019
-static constexpr char gb18030_open[] = "\xa1\xae";      // U+2018 in GB18030
-static constexpr char gb18030_close[] = "\xa1\xaf";     // U+2019 in GB18030
+static constexpr char utf8_open[] = "\xe2\x80\x98";  // U+2018
+static constexpr char utf8_close[] = "\xe2\x80\x99";  // U+2019
+static constexpr char gb18030_open[] = "\xa1\xae";  // U+2018 in GB18030
+static constexpr char gb18030_close[] = "\xa1\xaf";  // U+2019 in GB18030
 
 void lookup_quote_marks(quote_style style, const char** open_mark, const char** close_mark)
 {
@@ -121,7 +121,4 @@ int copy_locale_name(int category, char* buffer, size_t size)
     return ERANGE;
 }
 
-const char* current_locale_name(int category)
-{
-    return setlocale(category, nullptr);
-}
+const char* current_locale_name(int category) { return setlocale(category, nullptr); }

@@ -6,8 +6,8 @@
 #include "support/process/nofail_alloc.h"
 
 const char* const quote_style_names[11] = {
-    "literal", "shell", "shell-always", "shell-escape", "shell-escape-always",
-    "c", "c-maybe", "escape", "locale", "clocale", nullptr,
+    "literal", "shell",  "shell-always", "shell-escape", "shell-escape-always", "c", "c-maybe",
+    "escape",  "locale", "clocale",      nullptr,
 };
 
 quote_options default_quote_options = {};
@@ -31,15 +31,9 @@ quote_options* copy_quote_options(const quote_options* options)
     return copy;
 }
 
-quote_style get_quote_style(const quote_options* options)
-{
-    return or_default(options)->style;
-}
+quote_style get_quote_style(const quote_options* options) { return or_default(options)->style; }
 
-void set_quote_style(quote_options* options, quote_style style)
-{
-    or_default(options)->style = style;
-}
+void set_quote_style(quote_options* options, quote_style style) { or_default(options)->style = style; }
 
 int set_quote_char(quote_options* options, char c, int enable)
 {

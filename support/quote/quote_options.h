@@ -22,8 +22,8 @@ extern const char* const quote_style_names[11];
 
 // Bits of the flags; other bits are carried along and ignored.
 enum : int32_t {
-    quote_drop_nul = 1,         // leave NUL bytes out where the style has no backslash escapes
-    quote_omit_outer = 2,       // no outer quotation marks, unless the text turns out to need them
+    quote_drop_nul = 1,  // leave NUL bytes out where the style has no backslash escapes
+    quote_omit_outer = 2,  // no outer quotation marks, unless the text turns out to need them
     quote_split_trigraphs = 4,  // in the c styles, keep ?? from starting a trigraph
 };
 
@@ -31,7 +31,7 @@ struct quote_options {
     quote_style style;
     int32_t flags;
     uint32_t extra_chars[8];  // byte c is a member when bit c % 32 of word c / 32 is set
-    const char* open_quote;   // style_custom only; not owned
+    const char* open_quote;  // style_custom only; not owned
     const char* close_quote;  // style_custom only; not owned
 };
 

@@ -19,18 +19,17 @@ static constexpr int32_t largest_slot_count = INT32_MAX;
 static size_t render_with(char* buffer, size_t size, const char* argument, size_t length,
                           const quote_options& options, int flags)
 {
-    return render_quoted(buffer, size, argument, length, options.style, flags,
-                         options.extra_chars, options.open_quote, options.close_quote);
+    return render_quoted(buffer, size, argument, length, options.style, flags, options.extra_chars,
+                         options.open_quote, options.close_quote);
 }
 
 static void grow_slots(int n)
 {
     const bool built_in = quote_slots == &first_slot;
     ptrdiff_t count = quote_slot_count;
-    auto* slots = static_cast<quote_slot*>(
-        nofail_grow_bounded(built_in ? nullptr : quote_slots, &count,
-                            ptrdiff_t{n} + 1 - quote_slot_count, largest_slot_count,
-                            sizeof(quote_slot)));
+    auto* slots = static_cast<quote_slot*>(nofail_grow_bounded(built_in ? nullptr : quote_slots, &count,
+                                                               ptrdiff_t{n} + 1 - quote_slot_count,
+                                                               largest_slot_count, sizeof(quote_slot)));
     if (built_in)
         slots[0] = first_slot;
     memset(slots + quote_slot_count, 0, (count - quote_slot_count) * sizeof(quote_slot));
@@ -110,10 +109,7 @@ char* quote_default_n_len(int n, const char* argument, size_t length)
     return quote_in_slot(n, argument, length, &default_quote_options);
 }
 
-char* quote_default(const char* argument)
-{
-    return quote_default_n(0, argument);
-}
+char* quote_default(const char* argument) { return quote_default_n(0, argument); }
 
 char* quote_default_len(const char* argument, size_t length)
 {
@@ -147,15 +143,9 @@ char* quote_with_char_len(const char* argument, size_t length, char c)
     return quote_in_slot(0, argument, length, &options);
 }
 
-char* quote_with_char(const char* argument, char c)
-{
-    return quote_with_char_len(argument, up_to_nul, c);
-}
+char* quote_with_char(const char* argument, char c) { return quote_with_char_len(argument, up_to_nul, c); }
 
-char* quote_colon(const char* argument)
-{
-    return quote_with_char_len(argument, up_to_nul, ':');
-}
+char* quote_colon(const char* argument) { return quote_with_char_len(argument, up_to_nul, ':'); }
 
 char* quote_colon_len(const char* argument, size_t length)
 {
@@ -173,8 +163,8 @@ char* quote_custom_n(int n, const char* open_quote, const char* close_quote, con
     return quote_custom_n_len(n, open_quote, close_quote, argument, up_to_nul);
 }
 
-char* quote_custom_n_len(int n, const char* open_quote, const char* close_quote,
-                         const char* argument, size_t length)
+char* quote_custom_n_len(int n, const char* open_quote, const char* close_quote, const char* argument,
+                         size_t length)
 {
     const quote_options options = custom_options(open_quote, close_quote);
     return quote_in_slot(n, argument, length, &options);
@@ -185,8 +175,7 @@ char* quote_custom(const char* open_quote, const char* close_quote, const char* 
     return quote_custom_n_len(0, open_quote, close_quote, argument, up_to_nul);
 }
 
-char* quote_custom_len(const char* open_quote, const char* close_quote, const char* argument,
-                       size_t length)
+char* quote_custom_len(const char* open_quote, const char* close_quote, const char* argument, size_t length)
 {
     return quote_custom_n_len(0, open_quote, close_quote, argument, length);
 }
@@ -196,20 +185,11 @@ char* quote_arg_n_len(int n, const char* argument, size_t length)
     return quote_in_slot(n, argument, length, &locale_quote_options);
 }
 
-char* quote_arg_len(const char* argument, size_t length)
-{
-    return quote_arg_n_len(0, argument, length);
-}
+char* quote_arg_len(const char* argument, size_t length) { return quote_arg_n_len(0, argument, length); }
 
-char* quote_arg_n(int n, const char* argument)
-{
-    return quote_arg_n_len(n, argument, up_to_nul);
-}
+char* quote_arg_n(int n, const char* argument) { return quote_arg_n_len(n, argument, up_to_nul); }
 
-char* quote_arg(const char* argument)
-{
-    return quote_arg_n_len(0, argument, up_to_nul);
-}
+char* quote_arg(const char* argument) { return quote_arg_n_len(0, argument, up_to_nul); }
 
 // ---- Without slots ----
 

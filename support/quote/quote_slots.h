@@ -43,17 +43,16 @@ char* quote_styled_colon_n(int n, quote_style style, const char* argument);
 
 // Default options with style_custom and the two quotation strings; an absent one aborts.
 char* quote_custom_n(int n, const char* open_quote, const char* close_quote, const char* argument);
-char* quote_custom_n_len(int n, const char* open_quote, const char* close_quote,
-                         const char* argument, size_t length);
+char* quote_custom_n_len(int n, const char* open_quote, const char* close_quote, const char* argument,
+                         size_t length);
 char* quote_custom(const char* open_quote, const char* close_quote, const char* argument);
-char* quote_custom_len(const char* open_quote, const char* close_quote, const char* argument,
-                       size_t length);
+char* quote_custom_len(const char* open_quote, const char* close_quote, const char* argument, size_t length);
 
 // locale_quote_options: the marks of the locale.
 char* quote_arg_n_len(int n, const char* argument, size_t length);
 char* quote_arg_len(const char* argument, size_t length);
 char* quote_arg_n(int n, const char* argument);  // slot n, "locale" style
-char* quote_arg(const char* argument);           // slot 0, "locale" style
+char* quote_arg(const char* argument);  // slot 0, "locale" style
 
 // Without slots; an absent record means default_quote_options.
 // render_quoted with the record's settings.

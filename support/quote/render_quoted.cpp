@@ -53,16 +53,16 @@ constexpr style_setup style_table[] = {
 enum class byte_kind : uint8_t {
     nul,
     question,
-    letter_escape,        // BEL BS VT FF: C letter escapes, not special to the shell
+    letter_escape,  // BEL BS VT FF: C letter escapes, not special to the shell
     shell_letter_escape,  // HT LF CR: C letter escapes and special to the shell
     backslash,
-    brace,                // special to the shell only when alone
-    hash_tilde,           // special to the shell only at the start
-    space,                // special to the shell, but reads the same in double quotes
-    special,              // special to the shell
+    brace,  // special to the shell only when alone
+    hash_tilde,  // special to the shell only at the start
+    space,  // special to the shell, but reads the same in double quotes
+    special,  // special to the shell
     apostrophe,
-    plain,                // nothing special anywhere
-    decode,               // printability decides
+    plain,  // nothing special anywhere
+    decode,  // printability decides
 };
 
 struct byte_rule {
@@ -94,24 +94,20 @@ constexpr std::array<byte_rule, 256> make_byte_table()
     set(" ", byte_kind::space);
     set("!\"$&()*;<=>[^`|", byte_kind::special);
     set("'", byte_kind::apostrophe);
-    set("%+,-./0123456789:ABCDEFGHIJKLMNOPQRSTUVWXYZ]_abcdefghijklmnopqrstuvwxyz",
-        byte_kind::plain);
+    set("%+,-./0123456789:ABCDEFGHIJKLMNOPQRSTUVWXYZ]_abcdefghijklmnopqrstuvwxyz", byte_kind::plain);
     return table;
 }
 
 constexpr auto byte_table = make_byte_table();
 
-constexpr bool is_plain(unsigned char c)
-{
-    return byte_table[c].kind == byte_kind::plain;
-}
+constexpr bool is_plain(unsigned char c) { return byte_table[c].kind == byte_kind::plain; }
 
 // ---- State of a call and of a pass ----
 
 struct call_state {
     const unsigned char* argument;
     size_t length;  // unknown_length until measured; a measurement serves every later pass
-    size_t size;    // the caller's size
+    size_t size;  // the caller's size
     const char* open_quote;
     const char* close_quote;
 };
@@ -135,16 +131,16 @@ struct pass_state {
     const char* close_string;
     size_t close_length;
     bool extra_in_force;  // the extra set is consulted for unescaped characters
-    bool close_test;      // characters are tested for the start of the close string
-    run_kind runs;        // which bytes this pass copies in runs
-    unsigned char stop;   // a byte that ends a run: the close string's first
+    bool close_test;  // characters are tested for the start of the close string
+    run_kind runs;  // which bytes this pass copies in runs
+    unsigned char stop;  // a byte that ends a run: the close string's first
     // Progress
     size_t count;
     bool segment_open;
     bool nul_ends_segment;  // the open segment's last escape is a NUL
     bool apostrophe_seen;
     bool all_compatible;
-    size_t saved_size;      // 0: none saved
+    size_t saved_size;  // 0: none saved
     bool nothing_rendered;  // every byte so far was a skipped NUL
 };
 
@@ -169,10 +165,7 @@ void measure(call_state& call)
         call.length = strlen(reinterpret_cast<const char*>(call.argument));
 }
 
-bool is_member(const uint32_t* set, unsigned char c)
-{
-    return (set[c / 32] >> (c % 32)) & 1;
-}
+bool is_member(const uint32_t* set, unsigned char c) { return (set[c / 32] >> (c % 32)) & 1; }
 
 bool is_empty(const uint32_t* set)
 {
@@ -200,15 +193,12 @@ void emit_bytes(pass_state& pass, const void* bytes, size_t n)
     pass.count += n;
 }
 
-void emit_string(pass_state& pass, const char* text)
-{
-    emit_bytes(pass, text, strlen(text));
-}
+void emit_string(pass_state& pass, const char* text) { emit_bytes(pass, text, strlen(text)); }
 
 // ---- Pass setup ----
 
-void start_pass(pass_state& pass, const call_state& call, char* buffer, quote_style style,
-                int flags, const uint32_t* extra, size_t size)
+void start_pass(pass_state& pass, const call_state& call, char* buffer, quote_style style, int flags,
+                const uint32_t* extra, size_t size)
 {
     if (style < style_literal || style > style_custom)
         abort();
@@ -223,11 +213,10 @@ void start_pass(pass_state& pass, const call_state& call, char* buffer, quote_st
     pass.unibyte = MB_CUR_MAX == 1;
     pass.all_compatible = true;
     pass.nothing_rendered = true;
-    pass.omit_outer = setup.omit_outer == outer_rule::on ||
-                      (setup.omit_outer == outer_rule::from_flags && (flags & quote_omit_outer));
-    pass.backslash_escapes = setup.backslash_escapes == escape_rule::on ||
-                             (setup.backslash_escapes == escape_rule::unless_omitted &&
-                              !pass.omit_outer);
+    pass.omit_outer = setup.omit_outer == outer_rule::on
+        || (setup.omit_outer == outer_rule::from_flags && (flags & quote_omit_outer));
+    pass.backslash_escapes = setup.backslash_escapes == escape_rule::on
+        || (setup.backslash_escapes == escape_rule::unless_omitted && !pass.omit_outer);
 
     const char* open_string = nullptr;
     switch (setup.marks) {
@@ -261,10 +250,7 @@ void start_pass(pass_state& pass, const call_state& call, char* buffer, quote_st
 // ---- Steps shared by the byte rules ----
 
 // False when the text needs its outer quotation marks after all.
-bool shell_special(const pass_state& pass)
-{
-    return !(pass.style == style_shell_always && pass.omit_outer);
-}
+bool shell_special(const pass_state& pass) { return !(pass.style == style_shell_always && pass.omit_outer); }
 
 bool begin_escape(pass_state& pass, character& ch)
 {
@@ -306,10 +292,7 @@ bool common_tail(pass_state& pass, character& ch)
     return true;
 }
 
-bool skips_nul(const pass_state& pass)
-{
-    return !pass.backslash_escapes && (pass.flags & quote_drop_nul);
-}
+bool skips_nul(const pass_state& pass) { return !pass.backslash_escapes && (pass.flags & quote_drop_nul); }
 
 // Whether the byte at i is the only one rendered: position rules look past skipped NULs.
 bool renders_alone(const call_state& call, const pass_state& pass, size_t i)
@@ -363,8 +346,7 @@ next_step on_nul(const call_state& call, pass_state& pass, character& ch, size_t
     return next_step::common_tail;
 }
 
-next_step on_question(const call_state& call, pass_state& pass, character& ch, size_t i,
-                      size_t& consumed)
+next_step on_question(const call_state& call, pass_state& pass, character& ch, size_t i, size_t& consumed)
 {
     ch.compatible = false;
     if (pass.style == style_shell_always)
@@ -408,8 +390,7 @@ next_step on_apostrophe(pass_state& pass)
 }
 
 // Bytes whose treatment depends on the character they start.
-next_step on_decoded(call_state& call, pass_state& pass, character& ch, size_t i,
-                     size_t& consumed)
+next_step on_decoded(call_state& call, pass_state& pass, character& ch, size_t i, size_t& consumed)
 {
     size_t n = 1;
     bool printable;
@@ -509,8 +490,9 @@ bool all_text(const unsigned char* p, unsigned char stop)
 {
     uint64_t x;
     memcpy(&x, p, sizeof x);
-    return (any_below(x, 0x20) | any_above(x, 0x7e) | any_zero(x ^ (ones * '\\')) |
-            any_zero(x ^ (ones * '?')) | any_zero(x ^ (ones * stop))) == 0;
+    return (any_below(x, 0x20) | any_above(x, 0x7e) | any_zero(x ^ (ones * '\\')) | any_zero(x ^ (ones * '?'))
+            | any_zero(x ^ (ones * stop)))
+        == 0;
 }
 
 constexpr size_t text_block = 8;
@@ -586,8 +568,8 @@ bool render_character(call_state& call, pass_state& pass, size_t& i)
     if (pass.close_test) {
         if (call.length == unknown_length && pass.close_length > 1)
             measure(call);
-        if ((call.length == unknown_length || i + pass.close_length <= call.length) &&
-            memcmp(call.argument + i, pass.close_string, pass.close_length) == 0) {
+        if ((call.length == unknown_length || i + pass.close_length <= call.length)
+            && memcmp(call.argument + i, pass.close_string, pass.close_length) == 0) {
             if (pass.omit_outer)
                 return false;
             ch.close_mark = true;
@@ -615,8 +597,8 @@ bool render_character(call_state& call, pass_state& pass, size_t& i)
     case byte_kind::backslash: step = on_backslash(pass, ch); break;
     case byte_kind::brace:
     case byte_kind::hash_tilde: {
-        const bool first = rule.kind == byte_kind::brace ? renders_alone(call, pass, i)
-                                                         : pass.nothing_rendered;
+        const bool first =
+            rule.kind == byte_kind::brace ? renders_alone(call, pass, i) : pass.nothing_rendered;
         ch.compatible = first;
         if (first && !shell_special(pass))
             return false;
@@ -697,12 +679,11 @@ pass_end run_pass(call_state& call, pass_state& pass)
 
 }  // namespace
 
-size_t render_quoted(char* buffer, size_t size, const char* argument, size_t length,
-                     quote_style style, int flags, const uint32_t* extra_chars,
-                     const char* open_quote, const char* close_quote)
+size_t render_quoted(char* buffer, size_t size, const char* argument, size_t length, quote_style style,
+                     int flags, const uint32_t* extra_chars, const char* open_quote, const char* close_quote)
 {
-    call_state call = {reinterpret_cast<const unsigned char*>(argument), length, size,
-                       open_quote, close_quote};
+    call_state call = {reinterpret_cast<const unsigned char*>(argument), length, size, open_quote,
+                       close_quote};
     pass_state pass;
     start_pass(pass, call, buffer, style, flags, extra_chars, size);
     for (;;) {
@@ -710,8 +691,8 @@ size_t render_quoted(char* buffer, size_t size, const char* argument, size_t len
         case pass_end::done: return pass.count;
         case pass_end::restart_outer: {
             const quote_style next = pass.style == style_shell_always && pass.backslash_escapes
-                                         ? style_shell_escape_always
-                                         : pass.style;
+                ? style_shell_escape_always
+                : pass.style;
             start_pass(pass, call, buffer, next, pass.flags & ~quote_omit_outer, nullptr, size);
             break;
         }

@@ -37,9 +37,10 @@ namespace {
 int status_query_failures_left = 0;
 int status_query_failure_errno = 0;
 
-} // namespace
+}  // namespace
 
-extern "C" int WK_PASTE(__wrap_, WK_STATUS_QUERY)(int fd, struct stat* status) {
+extern "C" int WK_PASTE(__wrap_, WK_STATUS_QUERY)(int fd, struct stat* status)
+{
     if (status_query_failures_left > 0) {
         --status_query_failures_left;
         errno = status_query_failure_errno;
@@ -98,7 +99,8 @@ struct outcome {
     int caller_status;
     std::vector<record> records;
 
-    std::vector<record> of_kind(const record_kind kind) const {
+    std::vector<record> of_kind(const record_kind kind) const
+    {
         std::vector<record> found;
         for (const record& r : records) {
             if (r.kind == kind) {
@@ -119,12 +121,14 @@ struct before_call {
     bool standard_open[3] = {};
 } before;
 
-void write_record(const record& r) {
+void write_record(const record& r)
+{
     const ssize_t ignored = write(before.report_fd, &r, sizeof r);
     static_cast<void>(ignored);
 }
 
-record new_record(const record_kind kind) {
+record new_record(const record_kind kind)
+{
     record r{};
     r.kind = kind;
     r.pid = getpid();
@@ -132,7 +136,8 @@ record new_record(const record_kind kind) {
     return r;
 }
 
-void list_open_descriptors(bool (&open)[descriptor_limit]) {
+void list_open_descriptors(bool (&open)[descriptor_limit])
+{
     DIR* const dir = opendir("/proc/self/fd");
     if (dir == nullptr) {
         return;
@@ -146,7 +151,8 @@ void list_open_descriptors(bool (&open)[descriptor_limit]) {
     closedir(dir);
 }
 
-int opening_terminal_error() {
+int opening_terminal_error()
+{
     const int fd = open("/dev/tty", O_RDWR | O_NOCTTY);
     if (fd == -1) {
         return errno;
@@ -155,7 +161,8 @@ int opening_terminal_error() {
     return 0;
 }
 
-void take_state_before_call() {
+void take_state_before_call()
+{
     before.caller = getpid();
     before.terminal_error = opening_terminal_error();
     for (int fd = 0; fd < 3; ++fd) {
@@ -164,7 +171,8 @@ void take_state_before_call() {
     list_open_descriptors(before.open);
 }
 
-record report_after_call(const int result, const int error) {
+record report_after_call(const int result, const int error)
+{
     record r = new_record(record_kind::report);
     r.result = result;
     r.error = error;
@@ -179,7 +187,8 @@ record report_after_call(const int result, const int error) {
         r.standard[fd].open = open;
         r.standard[fd].null_device = open && S_ISCHR(now.st_mode) && now.st_rdev == makedev(1, 3);
         r.standard[fd].unchanged = open == before.standard_open[fd]
-            && (!open || (now.st_dev == before.standard[fd].st_dev && now.st_ino == before.standard[fd].st_ino));
+            && (!open
+                || (now.st_dev == before.standard[fd].st_dev && now.st_ino == before.standard[fd].st_ino));
     }
     bool open_now[descriptor_limit] = {};
     list_open_descriptors(open_now);
@@ -199,19 +208,19 @@ record report_after_call(const int result, const int error) {
     return r;
 }
 
-[[noreturn]] void setup_failed(const int error) {
+[[noreturn]] void setup_failed(const int error)
+{
     record r = new_record(record_kind::setup_failed);
     r.error = error;
     write_record(r);
     _exit(0);
 }
 
-void note_exit_handler() {
-    write_record(new_record(record_kind::exit_handler));
-}
+void note_exit_handler() { write_record(new_record(record_kind::exit_handler)); }
 
 // Calls the routine and reports from whichever process comes back from it.
-[[noreturn]] void detach_and_report(const scenario& s) {
+[[noreturn]] void detach_and_report(const scenario& s)
+{
     status_query_failures_left = s.status_query_errno != 0 ? 1 : 0;
     status_query_failure_errno = s.status_query_errno;
     const int result = daemon(s.nochdir, s.noclose);
@@ -231,12 +240,14 @@ void note_exit_handler() {
     _exit(0);
 }
 
-void* detach_with_cancellation_pending(void* s) {
+void* detach_with_cancellation_pending(void* s)
+{
     pthread_cancel(pthread_self());
     detach_and_report(*static_cast<const scenario*>(s));
 }
 
-bool enter_null_device_fixture(const null_device_fixture fixture, const std::string& dir) {
+bool enter_null_device_fixture(const null_device_fixture fixture, const std::string& dir)
+{
     if (fixture == null_device_fixture::real) {
         return true;
     }
@@ -248,10 +259,8 @@ bool enter_null_device_fixture(const null_device_fixture fixture, const std::str
         return mount((dir + "/regular").c_str(), "/dev/null", nullptr, MS_BIND, nullptr) == 0;
     case null_device_fixture::other_character_device:
         return mount("/dev/zero", "/dev/null", nullptr, MS_BIND, nullptr) == 0;
-    case null_device_fixture::missing:
-        return mount("tmpfs", "/dev", "tmpfs", 0, nullptr) == 0;
-    case null_device_fixture::real:
-        break;
+    case null_device_fixture::missing: return mount("tmpfs", "/dev", "tmpfs", 0, nullptr) == 0;
+    case null_device_fixture::real: break;
     }
     return true;
 }
@@ -259,7 +268,8 @@ bool enter_null_device_fixture(const null_device_fixture fixture, const std::str
 // Makes this process a session leader with a terminal and returns in a new process of that
 // session, which is not its leader. The leader stays until every holder of the hold pipe is gone,
 // so that its exit cannot hang up the routine's child before that child has left the session.
-void enter_session_with_terminal() {
+void enter_session_with_terminal()
+{
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (setsid() == -1 || master == -1 || grantpt(master) != 0 || unlockpt(master) != 0) {
         setup_failed(errno);
@@ -282,12 +292,12 @@ void enter_session_with_terminal() {
     int status = 0;
     waitpid(member, &status, 0);
     char byte;
-    while (read(hold[0], &byte, 1) > 0) {
-    }
+    while (read(hold[0], &byte, 1) > 0) { }
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
 
-void point_standard_descriptors_at_files(const std::string& dir) {
+void point_standard_descriptors_at_files(const std::string& dir)
+{
     static constexpr const char* names[3] = {"/stdin", "/stdout", "/stderr"};
     for (int fd = 0; fd < 3; ++fd) {
         const int opened = open((dir + names[fd]).c_str(), O_RDWR | O_CREAT, 0600);
@@ -298,7 +308,8 @@ void point_standard_descriptors_at_files(const std::string& dir) {
     }
 }
 
-void deny_further_processes() {
+void deny_further_processes()
+{
     const rlimit none{0, 0};
     if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0
         || setrlimit(RLIMIT_NPROC, &none) != 0) {
@@ -306,7 +317,8 @@ void deny_further_processes() {
     }
 }
 
-[[noreturn]] void run_caller(const scenario& s, const std::string& dir) {
+[[noreturn]] void run_caller(const scenario& s, const std::string& dir)
+{
     if (s.controlling_terminal) {
         enter_session_with_terminal();
     }
@@ -340,7 +352,8 @@ void deny_further_processes() {
     detach_and_report(s);
 }
 
-bool read_records(const int fd, std::vector<record>& records) {
+bool read_records(const int fd, std::vector<record>& records)
+{
     record r;
     std::size_t have = 0;
     for (;;) {
@@ -360,7 +373,8 @@ bool read_records(const int fd, std::vector<record>& records) {
     }
 }
 
-bool private_mount_namespace_available() {
+bool private_mount_namespace_available()
+{
     const pid_t probe = fork();
     if (probe == 0) {
         _exit(unshare(CLONE_NEWNS) == 0 ? 0 : 1);
@@ -371,7 +385,8 @@ bool private_mount_namespace_available() {
 
 class detach_test : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         char pattern[] = "/tmp/daemon-test.XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
@@ -380,14 +395,16 @@ protected:
         close(regular);
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         for (const char* name : {"/regular", "/stdin", "/stdout", "/stderr", "/buffered"}) {
             unlink((dir + name).c_str());
         }
         rmdir(dir.c_str());
     }
 
-    outcome run(const scenario& s) {
+    outcome run(const scenario& s)
+    {
         // The detached children are orphans; reap them here, where the emulator allows it, rather
         // than leave them to an init that may not.
         static const bool reaping_orphans = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
@@ -416,13 +433,15 @@ protected:
             }
         }
         for (const record& r : result.records) {
-            EXPECT_NE(r.kind, record_kind::setup_failed) << "setting up the caller: " << std::strerror(r.error);
+            EXPECT_NE(r.kind, record_kind::setup_failed)
+                << "setting up the caller: " << std::strerror(r.error);
         }
         return result;
     }
 
     // The one report, written by the detached child; the caller itself ended with status 0.
-    record detached_report(const outcome& o) {
+    record detached_report(const outcome& o)
+    {
         EXPECT_TRUE(WIFEXITED(o.caller_status) && WEXITSTATUS(o.caller_status) == 0)
             << "caller wait status " << o.caller_status;
         const std::vector<record> reports = o.of_kind(record_kind::report);
@@ -437,7 +456,8 @@ protected:
     std::string dir;
 };
 
-void expect_standard_descriptors_unchanged(const record& r) {
+void expect_standard_descriptors_unchanged(const record& r)
+{
     for (int fd = 0; fd < 3; ++fd) {
         EXPECT_TRUE(r.standard[fd].unchanged) << "descriptor " << fd;
     }
@@ -445,11 +465,12 @@ void expect_standard_descriptors_unchanged(const record& r) {
     EXPECT_EQ(r.lost_fd, -1);
 }
 
-#define REQUIRE_MOUNT_NAMESPACE()                                                                  \
-    if (!private_mount_namespace_available())                                                      \
+#define REQUIRE_MOUNT_NAMESPACE()                                                                            \
+    if (!private_mount_namespace_available())                                                                \
     GTEST_SKIP() << "needs a private mount namespace (root) to replace the null device"
 
-TEST(detach_link, routine_is_this_programs_own) {
+TEST(detach_link, routine_is_this_programs_own)
+{
     Dl_info routine{};
     Dl_info program{};
     ASSERT_NE(dladdr(reinterpret_cast<void*>(&daemon), &routine), 0);
@@ -457,7 +478,8 @@ TEST(detach_link, routine_is_this_programs_own) {
     EXPECT_EQ(routine.dli_fbase, program.dli_fbase) << "daemon comes from " << routine.dli_fname;
 }
 
-TEST_F(detach_test, caller_leaves_buffered_output_and_exit_handlers_to_the_child) {
+TEST_F(detach_test, caller_leaves_buffered_output_and_exit_handlers_to_the_child)
+{
     scenario s;
     s.child_exits_normally = true;
     const outcome o = run(s);
@@ -474,7 +496,8 @@ TEST_F(detach_test, caller_leaves_buffered_output_and_exit_handlers_to_the_child
     EXPECT_EQ(std::string(contents, length), "buffered\n") << "written once, by the child's exit";
 }
 
-TEST_F(detach_test, child_leads_a_new_session_without_controlling_terminal) {
+TEST_F(detach_test, child_leads_a_new_session_without_controlling_terminal)
+{
     scenario s;
     s.controlling_terminal = true;
     const record r = detached_report(run(s));
@@ -485,7 +508,8 @@ TEST_F(detach_test, child_leads_a_new_session_without_controlling_terminal) {
     EXPECT_EQ(r.terminal_error, ENXIO) << std::strerror(r.terminal_error);
 }
 
-TEST_F(detach_test, nochdir_chooses_the_working_directory) {
+TEST_F(detach_test, nochdir_chooses_the_working_directory)
+{
     const struct {
         int nochdir;
         bool stays;
@@ -500,11 +524,13 @@ TEST_F(detach_test, nochdir_chooses_the_working_directory) {
     }
 }
 
-TEST_F(detach_test, noclose_leaves_standard_descriptors_and_never_opens_null_device) {
+TEST_F(detach_test, noclose_leaves_standard_descriptors_and_never_opens_null_device)
+{
     const struct {
         int noclose;
         null_device_fixture null_device;
-    } cases[] = {{1, null_device_fixture::real}, {2, null_device_fixture::real}, {1, null_device_fixture::missing}};
+    } cases[] = {
+        {1, null_device_fixture::real}, {2, null_device_fixture::real}, {1, null_device_fixture::missing}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.null_device));
         if (c.null_device != null_device_fixture::real && !private_mount_namespace_available()) {
@@ -520,7 +546,8 @@ TEST_F(detach_test, noclose_leaves_standard_descriptors_and_never_opens_null_dev
     }
 }
 
-TEST_F(detach_test, standard_descriptors_end_on_null_device) {
+TEST_F(detach_test, standard_descriptors_end_on_null_device)
+{
     for (const bool stdin_closed : {false, true}) {
         SCOPED_TRACE(stdin_closed ? "standard input closed" : "all three open");
         scenario s;
@@ -536,7 +563,8 @@ TEST_F(detach_test, standard_descriptors_end_on_null_device) {
     }
 }
 
-TEST_F(detach_test, unusable_null_device_fails_leaving_descriptors_alone) {
+TEST_F(detach_test, unusable_null_device_fails_leaving_descriptors_alone)
+{
     REQUIRE_MOUNT_NAMESPACE();
     const struct {
         const char* what;
@@ -562,7 +590,8 @@ TEST_F(detach_test, unusable_null_device_fails_leaving_descriptors_alone) {
     }
 }
 
-TEST_F(detach_test, failed_fork_returns_in_the_caller_with_its_errno) {
+TEST_F(detach_test, failed_fork_returns_in_the_caller_with_its_errno)
+{
     if (getuid() != 0) {
         GTEST_SKIP() << "needs root to switch to an unprivileged user with no processes allowed";
     }
@@ -578,7 +607,8 @@ TEST_F(detach_test, failed_fork_returns_in_the_caller_with_its_errno) {
     expect_standard_descriptors_unchanged(reports[0]);
 }
 
-TEST_F(detach_test, pending_cancellation_does_not_stop_the_refusal) {
+TEST_F(detach_test, pending_cancellation_does_not_stop_the_refusal)
+{
     REQUIRE_MOUNT_NAMESPACE();
     scenario s;
     s.cancellation_pending = true;
@@ -592,4 +622,4 @@ TEST_F(detach_test, pending_cancellation_does_not_stop_the_refusal) {
         << "the request was gone after the call, so the case proves nothing";
 }
 
-} // namespace
+}  // namespace

@@ -116,8 +116,7 @@ TEST(SeekStream, DirectSeekClearsEndOfFileAndKeepsTheStreamUsable)
 {
     const int fd = open_sample_file();
     FILE* const stream = fdopen(fd, "r");
-    while (fgetc(stream) != EOF) {
-    }
+    while (fgetc(stream) != EOF) { }
     ASSERT_TRUE(feof(stream));
     EXPECT_EQ(seek_stream(stream, 2, SEEK_SET), 0);
     EXPECT_FALSE(feof(stream));

@@ -119,12 +119,18 @@ bool binary_operator(bool length_on_left)
     const long long a = length_on_left ? static_cast<long long>(strlen(left)) : integer_operand(left);
     const long long b = length_on_right ? static_cast<long long>(strlen(right)) : integer_operand(right);
     arg_pos += 3;
-    if (is(op_text, "-eq")) return a == b;
-    if (is(op_text, "-ne")) return a != b;
-    if (is(op_text, "-lt")) return a < b;
-    if (is(op_text, "-le")) return a <= b;
-    if (is(op_text, "-gt")) return a > b;
-    if (is(op_text, "-ge")) return a >= b;
+    if (is(op_text, "-eq"))
+        return a == b;
+    if (is(op_text, "-ne"))
+        return a != b;
+    if (is(op_text, "-lt"))
+        return a < b;
+    if (is(op_text, "-le"))
+        return a <= b;
+    if (is(op_text, "-gt"))
+        return a > b;
+    if (is(op_text, "-ge"))
+        return a >= b;
     abort();
 }
 
@@ -150,7 +156,10 @@ bool unary_predicate()
     }
 }
 
-bool is_unary_form(const char* argument) { return argument[0] == '-' && argument[1] != '\0' && argument[2] == '\0'; }
+bool is_unary_form(const char* argument)
+{
+    return argument[0] == '-' && argument[1] != '\0' && argument[2] == '\0';
+}
 
 bool or_expression();
 bool posixtest(int nargs);
@@ -333,14 +342,18 @@ uint64_t next_random()
 size_t below(size_t n) { return static_cast<size_t>(next_random() % n); }
 bool chance(unsigned percent) { return below(100) < percent; }
 
-template <size_t n> const char* pick(const char* const (&choices)[n]) { return choices[below(n)]; }
+template <size_t n>
+const char* pick(const char* const (&choices)[n])
+{
+    return choices[below(n)];
+}
 
 // Grammar tokens come up more often than the rest.
 const char* const random_vocabulary[] = {
-    "!", "!", "!", "(", "(", "(", "(", ")", ")", ")", ")", "-a", "-a", "-a", "-o", "-o", "-o",
-    "=", "=", "==", "!=", "-eq", "-lt", "-ge", "-nt", "-ef", "-n", "-n", "-z", "-l", "-l",
-    "-q", "-f", "-d", "-e", "-t", "-", "-1", "!a", "-ab", "a", "a", "b", "", "", "1", "2",
-    "+3", "007", "x", "/", "/missing",
+    "!",   "!",  "!",  "(",  "(",  "(",  "(",  ")",  ")",   ")",   ")",   "-a",  "-a",
+    "-a",  "-o", "-o", "-o", "=",  "=",  "==", "!=", "-eq", "-lt", "-ge", "-nt", "-ef",
+    "-n",  "-n", "-z", "-l", "-l", "-q", "-f", "-d", "-e",  "-t",  "-",   "-1",  "!a",
+    "-ab", "a",  "a",  "b",  "",   "",   "1",  "2",  "+3",  "007", "x",   "/",   "/missing",
 };
 // The empty string is left to the random lists, to keep the count of short lists affordable.
 const char* const exhaustive_vocabulary[] = {"!", "(", ")", "-a", "-o", "=", "-n", "a"};
@@ -358,8 +371,14 @@ const char* const no_tests[] = {"-q", "-a", "-o", "-l", "-1"};
 
 using operands = std::vector<std::string>;
 
-const char* any_string(bool sound) { return sound || chance(70) ? pick(plain_strings) : pick(tricky_strings); }
-const char* any_integer(bool sound) { return sound || chance(85) ? pick(valid_integers) : pick(invalid_integers); }
+const char* any_string(bool sound)
+{
+    return sound || chance(70) ? pick(plain_strings) : pick(tricky_strings);
+}
+const char* any_integer(bool sound)
+{
+    return sound || chance(85) ? pick(valid_integers) : pick(invalid_integers);
+}
 
 void add_primary(operands* out, bool sound)
 {
@@ -399,9 +418,9 @@ void add_primary(operands* out, bool sound)
 void add_short_group(operands* out)
 {
     static const char* const shapes[][5] = {
-        {"!", "S", "-a", "S"}, {"!", "S", "-o", "S"}, {"S", "-a", "S"}, {"S", "-o", "S"},
-        {"!", "!", "S"}, {"!", "S", "=", "S"}, {"S", "-a", "!", "S"}, {"(", "S", ")", "-a"},
-        {"-n", "S"}, {"!", "-z", "S"}, {"S", "!=", "S"}, {"!", "(", "S", ")"},
+        {"!", "S", "-a", "S"}, {"!", "S", "-o", "S"}, {"S", "-a", "S"},      {"S", "-o", "S"},
+        {"!", "!", "S"},       {"!", "S", "=", "S"},  {"S", "-a", "!", "S"}, {"(", "S", ")", "-a"},
+        {"-n", "S"},           {"!", "-z", "S"},      {"S", "!=", "S"},      {"!", "(", "S", ")"},
     };
     static const char* const vocabulary[] = {"!", "!", "a", "", "-a", "-o", "=", "-n", "(", ")"};
     out->push_back("(");

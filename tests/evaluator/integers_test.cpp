@@ -1,28 +1,10 @@
 // The integer routines and the file-time comparison, below the level the process-level cases see.
+#include "src/arguments.h"
 #include "src/binary_operators.h"
 #include "src/integers.h"
 
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <gtest/gtest.h>
-
-// The evaluator's state and error exit, as test's entry provides them.
-char** arg_list;
-int arg_count;
-int arg_pos;
-
-void syntax_error(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    vfprintf(stderr, format, args);
-    va_end(args);
-    exit(2);
-}
-
-void missing_argument_error() { exit(2); }
 
 namespace {
 
@@ -53,10 +35,20 @@ TEST(CompareDecimalStrings, SignOfEveryOrdering)
         const char* right;
         int sign;
     } cases[] = {
-        {"0", "-0", 0},      {"-0", "0", 0},        {"-000", "00", 0},    {"12 ", "12", 0},
-        {"-0", "-00 ", 0},   {"-1", "0", -1},       {"0", "-1", 1},       {"-0", "1", -1},
-        {"1", "-0", 1},      {"-10", "-9", -1},     {"-9", "-10", 1},     {"1000", "999", 1},
-        {"007", "7", 0},     {"99999999999999999999", "99999999999999999998", 1},
+        {"0", "-0", 0},
+        {"-0", "0", 0},
+        {"-000", "00", 0},
+        {"12 ", "12", 0},
+        {"-0", "-00 ", 0},
+        {"-1", "0", -1},
+        {"0", "-1", 1},
+        {"-0", "1", -1},
+        {"1", "-0", 1},
+        {"-10", "-9", -1},
+        {"-9", "-10", 1},
+        {"1000", "999", 1},
+        {"007", "7", 0},
+        {"99999999999999999999", "99999999999999999998", 1},
         {"-99999999999999999999", "-99999999999999999998", -1},
         {"123456789012345678901234567890", "123456789012345678901234567891", -1},
     };
@@ -80,9 +72,9 @@ TEST(CompareDecimalStrings, MagnitudeOfTheResult)
         const char* right;
         int result;
     } cases[] = {
-        {"123", "129", -6},     {"0015", "12 ", 3},    {"-0019", "-0011", -8}, {"-11", "-19", 8},
-        {"-100", "-99", -1},    {"99", "-99", 1},      {"-99", "99", -1},      {"0", "5", -1},
-        {"-0", "-5", 1},        {"-5", "-0", -1},      {"5", "-0", 1},         {"90", "10", 8},
+        {"123", "129", -6},  {"0015", "12 ", 3}, {"-0019", "-0011", -8}, {"-11", "-19", 8},
+        {"-100", "-99", -1}, {"99", "-99", 1},   {"-99", "99", -1},      {"0", "5", -1},
+        {"-0", "-5", 1},     {"-5", "-0", -1},   {"5", "-0", 1},         {"90", "10", 8},
         {"12 ", "12\t", 0},
     };
     for (const auto& c : cases)

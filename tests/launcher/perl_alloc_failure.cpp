@@ -2,7 +2,4 @@
 // allocated.
 struct interpreter;
 
-extern "C" interpreter* __wrap_perl_alloc()
-{
-    return nullptr;
-}
+extern "C" interpreter* __wrap_perl_alloc() { return nullptr; }

@@ -3,7 +3,4 @@
 #include <EXTERN.h>
 #include <perl.h>
 
-[[gnu::constructor]] static void set_undump_flag()
-{
-    PL_do_undump = TRUE;
-}
+[[gnu::constructor]] static void set_undump_flag() { PL_do_undump = TRUE; }

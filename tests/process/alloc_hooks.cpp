@@ -17,10 +17,7 @@ int __real_vasprintf(char** result, const char* format, va_list args);
 
 // Under AddressSanitizer, a request the allocator cannot meet returns null as the C library's
 // does, instead of being reported as an error.
-const char* __asan_default_options()
-{
-    return "allocator_may_return_null=1";
-}
+const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 
 static bool refuse(size_t size)
 {

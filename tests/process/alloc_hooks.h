@@ -5,9 +5,9 @@
 #include <cstddef>
 
 struct alloc_hooks {
-    bool fail;            // every hooked allocation returns null with errno ENOMEM
-    size_t fake_above;    // a request above this many bytes gets a real 1-byte block instead
-    size_t last_size;     // bytes asked for by the last hooked allocation (SIZE_MAX: overflowed)
+    bool fail;  // every hooked allocation returns null with errno ENOMEM
+    size_t fake_above;  // a request above this many bytes gets a real 1-byte block instead
+    size_t last_size;  // bytes asked for by the last hooked allocation (SIZE_MAX: overflowed)
     int vasprintf_calls;  // calls that reached vasprintf
     int vasprintf_errno;  // non-zero: vasprintf fails with this errno
 };

@@ -30,8 +30,7 @@ inline void drop_emulator_signal_line(std::string& err)
 {
 #if defined(__arm__)
     const std::string::size_type at = err.rfind("qemu: uncaught target signal ");
-    if (at != std::string::npos && err.back() == '\n'
-        && err.find('\n', at) == err.size() - 1)
+    if (at != std::string::npos && err.back() == '\n' && err.find('\n', at) == err.size() - 1)
         err.erase(at);
 #else
     (void)err;
@@ -75,8 +74,8 @@ child_result run_in_child(Body body)
     waitpid(pid, &status, 0);
     child_result result;
     result.ending = WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
-                    : WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
-                                          : "status " + std::to_string(status);
+        : WIFSIGNALED(status)         ? "signal " + std::to_string(WTERMSIG(status))
+                                      : "status " + std::to_string(status);
     result.out = read_all(out);
     result.err = read_all(err);
     if (WIFSIGNALED(status))

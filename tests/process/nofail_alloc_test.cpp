@@ -16,10 +16,7 @@ namespace {
 constexpr ptrdiff_t P = PTRDIFF_MAX;  // 2^31 - 1 on the target, 2^63 - 1 on the host
 
 // A real 16-byte block to grow or reallocate.
-void* block()
-{
-    return malloc(16);
-}
+void* block() { return malloc(16); }
 
 // Runs a call in a child whose allocations fail when fail_allocation is set, and expects the
 // one fatal ending: "memory exhausted" with failure_exit_status 2. The call gets a real block,
@@ -62,10 +59,26 @@ TEST(NofailAlloc, RefusedAllocationEndsProcess)
         {"memdup", [](void*) { nofail_memdup("abc", 3); }},
         {"memdup_terminated", [](void*) { nofail_memdup_terminated("abc", 3); }},
         {"strdup", [](void*) { nofail_strdup("abc"); }},
-        {"grow_bytes", [](void*) { size_t n = 0; nofail_grow_bytes(nullptr, &n); }},
-        {"grow", [](void* b) { size_t n = 4; nofail_grow(b, &n, 4); }},
-        {"grow_bounded", [](void*) { ptrdiff_t n = 1; nofail_grow_bounded(nullptr, &n, 1, P, 8); }},
-        {"grow_bounded of a block", [](void* b) { ptrdiff_t n = 2; nofail_grow_bounded(b, &n, 1, P, 8); }},
+        {"grow_bytes",
+         [](void*) {
+             size_t n = 0;
+             nofail_grow_bytes(nullptr, &n);
+         }},
+        {"grow",
+         [](void* b) {
+             size_t n = 4;
+             nofail_grow(b, &n, 4);
+         }},
+        {"grow_bounded",
+         [](void*) {
+             ptrdiff_t n = 1;
+             nofail_grow_bounded(nullptr, &n, 1, P, 8);
+         }},
+        {"grow_bounded of a block",
+         [](void* b) {
+             ptrdiff_t n = 2;
+             nofail_grow_bounded(b, &n, 1, P, 8);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,14 +229,10 @@ constexpr size_t M = SIZE_MAX / 3;  // count 2M is the first whose growth wraps
 TEST(NofailGrowBytes, GrowsByHalfPlusOne)
 {
     constexpr grow_case cases[] = {
-        {false, 0, 1, false, 64, 64},
-        {false, 100, 1, false, 100, 100},
-        {true, 64, 1, false, 97, 97},
-        {true, 0, 1, false, 1, 1},
-        {true, 1, 1, false, 2, 2},
-        {true, 2 * M - 1, 1, false, SIZE_MAX - 1, SIZE_MAX - 1},
-        {true, 2 * M, 1, true, 0, 0},
-        {true, SIZE_MAX, 1, true, 0, 0},
+        {false, 0, 1, false, 64, 64}, {false, 100, 1, false, 100, 100},
+        {true, 64, 1, false, 97, 97}, {true, 0, 1, false, 1, 1},
+        {true, 1, 1, false, 2, 2},    {true, 2 * M - 1, 1, false, SIZE_MAX - 1, SIZE_MAX - 1},
+        {true, 2 * M, 1, true, 0, 0}, {true, SIZE_MAX, 1, true, 0, 0},
     };
     for (const grow_case& c : cases) {
         SCOPED_TRACE(c.count);
@@ -243,8 +252,8 @@ TEST(NofailGrow, GrowsByHalfPlusOneElements)
         {true, 2, 24, false, 4, 96},
         {true, 0, 8, false, 1, 8},
         {false, SIZE_MAX / 4 + 1, 4, true, 0, 0},  // count × size overflows
-        {true, SIZE_MAX / 8, 8, true, 0, 0},       // the grown count × size overflows
-        {true, SIZE_MAX, 1, true, 0, 0},           // the count itself wraps
+        {true, SIZE_MAX / 8, 8, true, 0, 0},  // the grown count × size overflows
+        {true, SIZE_MAX, 1, true, 0, 0},  // the count itself wraps
     };
     for (const grow_case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " x " << c.element_size);
@@ -270,20 +279,20 @@ constexpr bounded_case bounded_cases[] = {
     {18, 1, P, 8, false, 27, 216},
     {0, 1, P, 8, false, 8, 64},
     {1, 1, P, 100, false, 2, 200},  // half growth adds nothing: the increment decides
-    {1, 1, P, 3, false, 21, 63},    // 64 bytes rounded down to whole elements
+    {1, 1, P, 3, false, 21, 63},  // 64 bytes rounded down to whole elements
     {8, 10, P, 8, false, 18, 144},
     {10, 1, -1, 8, false, 15, 120},  // negative maximum: none
     {10, 1, 12, 8, false, 12, 96},
-    {1, 1, 2, 8, false, 8, 64},       // the raise to 64 bytes is not held to the maximum
-    {10, 5, 12, 8, true, 0, 0},       // the increment would pass the maximum
+    {1, 1, 2, 8, false, 8, 64},  // the raise to 64 bytes is not held to the maximum
+    {10, 5, 12, 8, true, 0, 0},  // the increment would pass the maximum
     {12, 1, 12, 8, true, 0, 0},
     // Near the limits of the signed word.
     {P / 8 - 1000, 1, P, 8, false, P / 8, P - P % 8},
     {P / 8 - 1, 1, P, 8, false, P / 8, P - P % 8},
     {P / 8, 1, P, 8, true, 0, 0},
     {P / 2 + 1, 1, P, 8, true, 0, 0},  // 2^30 on the target
-    {P - 1, 1, -1, 1, false, P, P},    // half growth overflows: held at the maximum
-    {P - 5, 10, -1, 1, true, 0, 0},    // count + increment overflows
+    {P - 1, 1, -1, 1, false, P, P},  // half growth overflows: held at the maximum
+    {P - 5, 10, -1, 1, true, 0, 0},  // count + increment overflows
     {P / 2, P / 2 + 2, -1, 1, true, 0, 0},
 };
 
@@ -304,8 +313,8 @@ TEST(NofailGrowBounded, GrowsByHalfWithinBounds)
         }
         ptrdiff_t count = c.count;
         hooks.fake_above = fake_above;
-        void* const p = nofail_grow_bounded(nullptr, &count, c.minimum_increment,
-                                            c.maximum_count, c.element_size);
+        void* const p =
+            nofail_grow_bounded(nullptr, &count, c.minimum_increment, c.maximum_count, c.element_size);
         hooks.fake_above = SIZE_MAX;
         EXPECT_NE(p, nullptr);
         EXPECT_EQ(count, c.new_count);

@@ -21,17 +21,17 @@ struct name_case {
 
 constexpr name_case name_cases[] = {
     {"test", 0, false},
-    {"/usr/bin/test", 0, false},      // full path as invoked
+    {"/usr/bin/test", 0, false},  // full path as invoked
     {"/x/.libs/lt-test", 12, true},
     {"/x/.libs/test", 9, false},
-    {"/.libs/lt-test", 10, true},     // slash at index 6: just enough
-    {".libs/lt-test", 0, false},      // slash at index 5: too early
+    {"/.libs/lt-test", 10, true},  // slash at index 6: just enough
+    {".libs/lt-test", 0, false},  // slash at index 5: too early
     {"/x/libs/lt-test", 0, false},
     {"/x/.libsx/lt-test", 0, false},
     {"/x/_libs/lt-test", 0, false},
-    {"/x/.libs/lt-", 12, true},       // empty name
-    {"/x/.libs/", 9, false},          // empty name, short name untouched
-    {"/x/.libs/lt", 9, false},        // prefix incomplete
+    {"/x/.libs/lt-", 12, true},  // empty name
+    {"/x/.libs/", 9, false},  // empty name, short name untouched
+    {"/x/.libs/lt", 9, false},  // prefix incomplete
     {"/x/.libs/xlt-test", 9, false},
     {"a/b/.libs/lt-lt-test", 13, true},  // only one prefix is stripped
 };
@@ -47,8 +47,7 @@ TEST(RecordProgramName, ReducesOnlyBuildTreeNames)
         const char* const expected = c.argv0 + c.stored_offset;
         EXPECT_EQ(stored_program_name, expected);  // same pointer: nothing copied
         EXPECT_EQ(program_invocation_name, expected);
-        EXPECT_EQ(program_invocation_short_name,
-                  c.sets_short_name ? expected : untouched_short_name);
+        EXPECT_EQ(program_invocation_short_name, c.sets_short_name ? expected : untouched_short_name);
     }
     program_invocation_name = saved_name;
     program_invocation_short_name = saved_short_name;

@@ -35,8 +35,7 @@ char* join(ptrdiff_t count, ...)
     return result;
 }
 
-void report_at(int status, int errnum, const char* file_name, unsigned line,
-               const char* format, ...)
+void report_at(int status, int errnum, const char* file_name, unsigned line, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -60,15 +59,9 @@ TEST(FormatToString, JoinsPlainDirectivesAndFormatsTheRest)
         bool through_printf;
     } cases[] = {
         // The arguments are always "ab", "cd", "100%d".
-        {"%s%s", "abcd", false},
-        {"%s%s%s", "abcd100%d", false},
-        {"", "", false},
-        {"%5s", "   ab", true},
-        {"x%s", "xab", true},
-        {"%s%s ", "abcd ", true},
-        {"%s %s", "ab cd", true},
-        {"%ss", "abs", true},
-        {"%%", "%", true},
+        {"%s%s", "abcd", false},  {"%s%s%s", "abcd100%d", false}, {"", "", false},
+        {"%5s", "   ab", true},   {"x%s", "xab", true},           {"%s%s ", "abcd ", true},
+        {"%s %s", "ab cd", true}, {"%ss", "abs", true},           {"%%", "%", true},
         {"%.1s", "a", true},
     };
     for (const auto& c : cases) {
@@ -124,16 +117,15 @@ const char* gibibyte_string()
     if (run == MAP_FAILED)
         return nullptr;
     memset(run, 'a', chunk);
-    char* const base = static_cast<char*>(
-        mmap(nullptr, length + page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    char* const base =
+        static_cast<char*>(mmap(nullptr, length + page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     if (base == MAP_FAILED)
         return nullptr;
     for (size_t offset = 0; offset < length; offset += chunk) {
         if (mmap(base + offset, chunk, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0) == MAP_FAILED)
             return nullptr;
     }
-    if (mmap(base + length, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0)
-        == MAP_FAILED)
+    if (mmap(base + length, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED)
         return nullptr;
     return base;
 }
@@ -168,9 +160,9 @@ struct report_case {
 // A child that gets back from the report exits with 42.
 constexpr report_case report_cases[] = {
     {0, 0, nullptr, 0, "%s%s", "exit 42", "wk: 100%dab\n"},
-    {0, 0, nullptr, 0, "%s", "exit 42", "wk: 100%d\n"},     // joined, never a format
+    {0, 0, nullptr, 0, "%s", "exit 42", "wk: 100%d\n"},  // joined, never a format
     {0, 0, nullptr, 0, "", "exit 42", "wk: \n"},
-    {0, 0, nullptr, 0, "[%s]", "exit 42", "wk: [100%d]\n"}, // formatted once, not twice
+    {0, 0, nullptr, 0, "[%s]", "exit 42", "wk: [100%d]\n"},  // formatted once, not twice
     {3, 0, nullptr, 0, "%s", "exit 3", "wk: 100%d\n"},
     {0, ENOENT, nullptr, 0, "%s", "exit 42", "wk: 100%d: No such file or directory\n"},
     {0, 0, "f.c", 7, "%s", "exit 42", "wk:f.c:7: 100%d\n"},

@@ -4,7 +4,10 @@
 
 class locale_scope {
 public:
-    explicit locale_scope(const char* name) : ok_(setlocale(LC_ALL, name) != nullptr) {}
+    explicit locale_scope(const char* name)
+        : ok_(setlocale(LC_ALL, name) != nullptr)
+    {
+    }
     ~locale_scope() { setlocale(LC_ALL, "C"); }
     bool ok() const { return ok_; }
 

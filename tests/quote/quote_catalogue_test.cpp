@@ -29,18 +29,25 @@ TEST_F(catalogue, translations_are_the_marks_of_both_locale_styles)
 {
     char buffer[32];
     for (quote_style style : {style_locale, style_clocale}) {
-        EXPECT_EQ(render_quoted(buffer, sizeof buffer, "foo", SIZE_MAX, style, 0, nullptr,
-                                nullptr, nullptr),
+        EXPECT_EQ(render_quoted(buffer, sizeof buffer, "foo", SIZE_MAX, style, 0, nullptr, nullptr, nullptr),
                   7u);
-        EXPECT_STREQ(buffer, "\xc2\xab" "foo" "\xc2\xbb") << quote_style_names[style];
+        EXPECT_STREQ(buffer,
+                     "\xc2\xab"
+                     "foo"
+                     "\xc2\xbb")
+            << quote_style_names[style];
     }
-    EXPECT_STREQ(quote_arg("a\xc2\xbb"), "\xc2\xab" "a\\\xc2\xbb\xc2\xbb")
+    EXPECT_STREQ(quote_arg("a\xc2\xbb"),
+                 "\xc2\xab"
+                 "a\\\xc2\xbb\xc2\xbb")
         << "the translated closing mark is escaped inside";
 }
 
 TEST_F(catalogue, the_look_up_happens_at_every_call)
 {
-    EXPECT_STREQ(quote_arg("x"), "\xc2\xab" "x\xc2\xbb");
+    EXPECT_STREQ(quote_arg("x"),
+                 "\xc2\xab"
+                 "x\xc2\xbb");
     textdomain("messages");  // no catalogue: back to the character set's marks
     EXPECT_STREQ(quote_arg("x"), "\xe2\x80\x98x\xe2\x80\x99");
 }

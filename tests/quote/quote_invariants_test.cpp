@@ -35,10 +35,9 @@ size_t render_into(std::vector<char>& buffer, size_t size, const rendering_reque
 
 void check_invariants(const rendering_request& r, std::mt19937& random)
 {
-    const size_t measured = render_quoted(nullptr, 0, r.argument.c_str(),
-                                          r.given_length ? r.argument.size() : SIZE_MAX, r.style,
-                                          r.flags, r.with_extra ? r.extra : nullptr, "<<",
-                                          "\xe2\x80\x99");
+    const size_t measured =
+        render_quoted(nullptr, 0, r.argument.c_str(), r.given_length ? r.argument.size() : SIZE_MAX, r.style,
+                      r.flags, r.with_extra ? r.extra : nullptr, "<<", "\xe2\x80\x99");
     std::vector<char> full;
     ASSERT_EQ(render_into(full, measured + 1, r), measured);
     ASSERT_EQ(full[measured], '\0');
@@ -93,8 +92,8 @@ TEST(render_quoted_invariants, hold_for_random_arguments_styles_flags_and_sizes)
             r.with_extra = n % 4 == 0;
             for (auto& w : r.extra)
                 w = word(random) & word(random) & word(random);
-            SCOPED_TRACE(testing::Message() << locale << " case " << n << " style " << r.style
-                                            << " flags " << r.flags);
+            SCOPED_TRACE(testing::Message()
+                         << locale << " case " << n << " style " << r.style << " flags " << r.flags);
             check_invariants(r, random);
             if (HasFatalFailure())
                 return;
@@ -124,10 +123,10 @@ TEST(render_quoted_invariants, runs_render_as_byte_by_byte_does)
             const size_t length = n % 2 ? argument.size() : SIZE_MAX;
             char with_runs[512];
             char byte_by_byte[512];
-            const size_t a = render_quoted(with_runs, sizeof with_runs, argument.c_str(), length,
-                                           style, flags, nullptr, "<<", ">");
-            const size_t b = render_quoted(byte_by_byte, sizeof byte_by_byte, argument.c_str(),
-                                           length, style, flags, extra, "<<", ">");
+            const size_t a = render_quoted(with_runs, sizeof with_runs, argument.c_str(), length, style,
+                                           flags, nullptr, "<<", ">");
+            const size_t b = render_quoted(byte_by_byte, sizeof byte_by_byte, argument.c_str(), length, style,
+                                           flags, extra, "<<", ">");
             ASSERT_EQ(std::string(with_runs, a), std::string(byte_by_byte, b))
                 << locale << " case " << n << " style " << style << " flags " << flags;
         }

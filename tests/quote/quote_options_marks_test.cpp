@@ -19,9 +19,8 @@ TEST(quote_options, the_process_records_start_as_documented)
     EXPECT_EQ(default_quote_options.flags, 0);
     EXPECT_EQ(locale_quote_options.style, style_locale);
     EXPECT_EQ(locale_quote_options.flags, 0);
-    const char* const names[] = {"literal", "shell", "shell-always", "shell-escape",
-                                 "shell-escape-always", "c", "c-maybe", "escape",
-                                 "locale", "clocale"};
+    const char* const names[] = {"literal", "shell",   "shell-always", "shell-escape", "shell-escape-always",
+                                 "c",       "c-maybe", "escape",       "locale",       "clocale"};
     for (int i = 0; i < 10; ++i)
         EXPECT_STREQ(quote_style_names[i], names[i]);
     EXPECT_EQ(quote_style_names[10], nullptr);
@@ -37,9 +36,8 @@ TEST(quote_options, set_quote_char_changes_one_bit_and_reports_the_old_one)
         int word;
         uint32_t value;  // the word afterwards
     } steps[] = {
-        {':', 1, 0, 1, 1u << 26}, {':', 1, 1, 1, 1u << 26}, {':', 2, 1, 1, 0},
-        {':', 3, 0, 1, 1u << 26}, {':', 0, 1, 1, 0},
-        {'\xff', 1, 0, 7, 1u << 31}, {'\0', 1, 0, 0, 1u},
+        {':', 1, 0, 1, 1u << 26}, {':', 1, 1, 1, 1u << 26},    {':', 2, 1, 1, 0},   {':', 3, 0, 1, 1u << 26},
+        {':', 0, 1, 1, 0},        {'\xff', 1, 0, 7, 1u << 31}, {'\0', 1, 0, 0, 1u},
     };
     for (const auto& s : steps) {
         EXPECT_EQ(set_quote_char(&options, s.c, s.enable), s.previous)

@@ -116,7 +116,9 @@ TEST_F(quote_slots_test, errno_is_left_as_it_was)
              quote_into_buffer(b, 8, s.c_str(), s.size(), nullptr);
          }},
         {"quote_alloc_len",
-         [](const std::string& s, char*, size_t* l) { free(quote_alloc_len(s.c_str(), s.size(), l, nullptr)); }},
+         [](const std::string& s, char*, size_t* l) {
+             free(quote_alloc_len(s.c_str(), s.size(), l, nullptr));
+         }},
     };
     for (const auto& q : quoters) {
         errno = EDOM;
@@ -208,8 +210,7 @@ TEST_F(quote_slots_test, quote_into_buffer_passes_the_record_on_unchanged)
     quote_options options = {};
     options.style = style_literal;
     char buffer[8];
-    EXPECT_EQ(quote_into_buffer(buffer, sizeof buffer, "a\0b", 3, &options), 3u)
-        << "no quote_drop_nul added";
+    EXPECT_EQ(quote_into_buffer(buffer, sizeof buffer, "a\0b", 3, &options), 3u) << "no quote_drop_nul added";
     options.flags = quote_drop_nul;
     EXPECT_EQ(quote_into_buffer(buffer, sizeof buffer, "a\0b", 3, &options), 2u);
     options.style = style_locale;

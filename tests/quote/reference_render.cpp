@@ -2,10 +2,10 @@
 // the library's engine, which copies runs of bytes and shares its tables with nothing here.
 #include "tests/quote/reference_render.h"
 
+#include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <cctype>
 #include <cuchar>
 #include <cwctype>
 #include <langinfo.h>
@@ -41,7 +41,7 @@ struct pass {
     bool size_saved;
     size_t saved_size;
     bool rendered_any;  // some byte other than a skipped NUL has been handled
-    bool restart;       // the outer-quote restart is asked for
+    bool restart;  // the outer-quote restart is asked for
 };
 
 struct character {
@@ -180,15 +180,9 @@ void measure(argument_view& a)
 }
 
 // True when the text needs the outer marks that this pass leaves out.
-bool shell_special(const pass& p)
-{
-    return p.style == style_shell_always && p.omit_outer;
-}
+bool shell_special(const pass& p) { return p.style == style_shell_always && p.omit_outer; }
 
-bool in_extra(const uint32_t* set, unsigned char c)
-{
-    return ((set[c >> 5] >> (c & 31)) & 1u) != 0;
-}
+bool in_extra(const uint32_t* set, unsigned char c) { return ((set[c >> 5] >> (c & 31)) & 1u) != 0; }
 
 // False: restart.
 bool begin_escape(pass& p, character& ch)
@@ -223,8 +217,7 @@ void emit_step(pass& p, const character& ch)
 
 void common_tail(pass& p, character& ch)
 {
-    const bool extra_applies = (p.backslash_escapes && p.style != style_shell_always) ||
-                               p.omit_outer;
+    const bool extra_applies = (p.backslash_escapes && p.style != style_shell_always) || p.omit_outer;
     if ((extra_applies && p.extra != nullptr && in_extra(p.extra, ch.c)) || ch.close_mark) {
         if (!begin_escape(p, ch))
             return;
@@ -238,10 +231,7 @@ void escaped_emit(pass& p, character& ch)
         emit_step(p, ch);
 }
 
-bool nul_skipped(const pass& p)
-{
-    return !p.backslash_escapes && (p.flags & quote_drop_nul) != 0;
-}
+bool nul_skipped(const pass& p) { return !p.backslash_escapes && (p.flags & quote_drop_nul) != 0; }
 
 bool alone(const argument_view& a, const pass& p, size_t i)
 {
@@ -280,8 +270,8 @@ size_t decoded(argument_view& a, pass& p, character& ch, size_t i)
         size_t r = mbrtoc32(&w, at, available, &state);
         if (r == static_cast<size_t>(-3))
             abort();
-        if ((r == static_cast<size_t>(-1) || r == static_cast<size_t>(-2)) && available != 0 &&
-            locale_is_c()) {
+        if ((r == static_cast<size_t>(-1) || r == static_cast<size_t>(-2)) && available != 0
+            && locale_is_c()) {
             w = static_cast<unsigned char>(at[0]);
             r = 1;
         }
@@ -334,10 +324,7 @@ size_t decoded(argument_view& a, pass& p, character& ch, size_t i)
     return 1;
 }
 
-bool one_of(unsigned char c, const char* set)
-{
-    return c != '\0' && strchr(set, c) != nullptr;
-}
+bool one_of(unsigned char c, const char* set) { return c != '\0' && strchr(set, c) != nullptr; }
 
 // Handles the character at i; returns the bytes consumed (0 with p.restart set: restart).
 size_t one_character(argument_view& a, pass& p, size_t i, bool& skipped)
@@ -346,8 +333,8 @@ size_t one_character(argument_view& a, pass& p, size_t i, bool& skipped)
     if (p.backslash_escapes && p.style != style_shell_always && p.close_length > 0) {
         if (a.length == no_length && p.close_length > 1)
             measure(a);
-        if ((a.length == no_length || i + p.close_length <= a.length) &&
-            memcmp(a.bytes + i, p.close_string, p.close_length) == 0) {
+        if ((a.length == no_length || i + p.close_length <= a.length)
+            && memcmp(a.bytes + i, p.close_string, p.close_length) == 0) {
             if (p.omit_outer) {
                 p.restart = true;
                 return 0;
@@ -391,9 +378,9 @@ size_t one_character(argument_view& a, pass& p, size_t i, bool& skipped)
         if (shell) {
             if (needs_outer())
                 return 0;
-        } else if (p.style == style_c && (p.flags & quote_split_trigraphs) &&
-                   (a.length == no_length || i + 2 < a.length) && a.bytes[i + 1] == '?' &&
-                   one_of(a.bytes[i + 2], "!'()-/<=>")) {
+        } else if (p.style == style_c && (p.flags & quote_split_trigraphs)
+                   && (a.length == no_length || i + 2 < a.length) && a.bytes[i + 1] == '?'
+                   && one_of(a.bytes[i + 2], "!'()-/<=>")) {
             if (p.omit_outer) {
                 p.restart = true;
                 return 0;
@@ -411,8 +398,13 @@ size_t one_character(argument_view& a, pass& p, size_t i, bool& skipped)
         if ((c == 9 || c == 10 || c == 13) && needs_outer())
             return 0;
         if (p.backslash_escapes) {
-            ch.c = c == 7 ? 'a' : c == 8 ? 'b' : c == 11 ? 'v' : c == 12 ? 'f'
-                 : c == 9 ? 't' : c == 10 ? 'n' : 'r';
+            ch.c = c == 7 ? 'a'
+                : c == 8  ? 'b'
+                : c == 11 ? 'v'
+                : c == 12 ? 'f'
+                : c == 9  ? 't'
+                : c == 10 ? 'n'
+                          : 'r';
             escaped_emit(p, ch);
         } else {
             common_tail(p, ch);
@@ -478,8 +470,8 @@ size_t one_character(argument_view& a, pass& p, size_t i, bool& skipped)
         common_tail(p, ch);
         return p.restart ? 0 : 1;
     }
-    if (one_of(c, "%+,-./:]_") || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-        (c >= 'a' && c <= 'z')) {
+    if (one_of(c, "%+,-./:]_") || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')
+        || (c >= 'a' && c <= 'z')) {
         common_tail(p, ch);
         return p.restart ? 0 : 1;
     }
@@ -517,9 +509,9 @@ ending run(argument_view& a, pass& p)
 
 }  // namespace
 
-size_t reference_render(char* buffer, size_t size, const char* argument, size_t length,
-                        quote_style style, int flags, const uint32_t* extra_chars,
-                        const char* open_quote, const char* close_quote)
+size_t reference_render(char* buffer, size_t size, const char* argument, size_t length, quote_style style,
+                        int flags, const uint32_t* extra_chars, const char* open_quote,
+                        const char* close_quote)
 {
     argument_view a = {reinterpret_cast<const unsigned char*>(argument), length};
     quote_style next_style = style;
@@ -529,8 +521,7 @@ size_t reference_render(char* buffer, size_t size, const char* argument, size_t 
     bool rewriting = false;
     size_t rewrite_saved = 0;
     for (;;) {
-        pass p = start(buffer, next_size, next_style, next_flags, next_extra, open_quote,
-                       close_quote);
+        pass p = start(buffer, next_size, next_style, next_flags, next_extra, open_quote, close_quote);
         if (rewriting) {
             p.apostrophe_seen = true;
             p.all_compatible = false;
@@ -540,9 +531,8 @@ size_t reference_render(char* buffer, size_t size, const char* argument, size_t 
         switch (run(a, p)) {
         case ending::done: return p.count;
         case ending::outer:
-            next_style = p.style == style_shell_always && p.backslash_escapes
-                             ? style_shell_escape_always
-                             : p.style;
+            next_style =
+                p.style == style_shell_always && p.backslash_escapes ? style_shell_escape_always : p.style;
             next_flags &= ~quote_omit_outer;
             next_extra = nullptr;
             next_size = size;

@@ -7,6 +7,6 @@
 
 #include "support/quote/quote_options.h"
 
-size_t reference_render(char* buffer, size_t size, const char* argument, size_t length,
-                        quote_style style, int flags, const uint32_t* extra_chars,
-                        const char* open_quote, const char* close_quote);
+size_t reference_render(char* buffer, size_t size, const char* argument, size_t length, quote_style style,
+                        int flags, const uint32_t* extra_chars, const char* open_quote,
+                        const char* close_quote);

@@ -53,15 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t measured =
         render_quoted(nullptr, 0, argument.data(), length, style, flags, extra_set, open, close);
     std::vector<char> full(measured + 1);
-    check(render_quoted(full.data(), full.size(), argument.data(), length, style, flags,
-                        extra_set, open, close) == measured);
+    check(
+        render_quoted(full.data(), full.size(), argument.data(), length, style, flags, extra_set, open, close)
+        == measured);
     check(full[measured] == '\0');
 
     // Exactly buffer_size bytes of heap, so that a write at or beyond it is caught.
     char* cut = static_cast<char*>(malloc(buffer_size == 0 ? 1 : buffer_size));
     memset(cut, 0x5a, buffer_size == 0 ? 1 : buffer_size);
-    check(render_quoted(buffer_size == 0 ? nullptr : cut, buffer_size, argument.data(), length,
-                        style, flags, extra_set, open, close) == measured);
+    check(render_quoted(buffer_size == 0 ? nullptr : cut, buffer_size, argument.data(), length, style, flags,
+                        extra_set, open, close)
+          == measured);
     const size_t written = measured < buffer_size ? measured : buffer_size;
     check(memcmp(cut, full.data(), written) == 0);
     if (measured < buffer_size) {

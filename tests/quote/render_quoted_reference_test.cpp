@@ -20,16 +20,71 @@ namespace {
 constexpr size_t up_to_nul = SIZE_MAX;
 
 const char* const custom_strings[] = {
-    "", "'", "\"", "<<", ">>", "\\", "?", "a", "0", "'\"", "\xe2\x80\x99", "\xe2\x80\x98",
+    "",         "'",    "\"",   "<<", ">>", "\\", "?", "a", "0", "'\"", "\xe2\x80\x99", "\xe2\x80\x98",
     "\xa1\xaf", "\xc3", "\x80", "}}", " ",
 };
 
 const char* const pieces[] = {
-    "'", "\"", "\\", "$", "#", "~", "{", "}", "?", "?" "?", "?" "?(", "?" "?/", "?" "?=", "?" "?!", "?" "?x",
-    " ", "\t", "\n", "\r", "\a", "\b", "\v", "\f", "\x1b", "\x7f", "\x01", "@", "`", "|", "[",
-    "^", "]", "!", ":", "*", "\xc3\xa9", "\xe2\x80\x99", "\xe2\x80\x98", "\xe2\x80", "\xc3",
-    "\xf0\x9f\x98\x80", "\xa1\xae", "\xa1\xaf", "\x81\x5c", "\x81\x7c", "\x81\x60", "\x81\x5b",
-    "\x81\x5e", "\x81\x30\x81\x30", "\x81\x30", "\xff", "<<", ">>", "}}",
+    "'",
+    "\"",
+    "\\",
+    "$",
+    "#",
+    "~",
+    "{",
+    "}",
+    "?",
+    "?"
+    "?",
+    "?"
+    "?(",
+    "?"
+    "?/",
+    "?"
+    "?=",
+    "?"
+    "?!",
+    "?"
+    "?x",
+    " ",
+    "\t",
+    "\n",
+    "\r",
+    "\a",
+    "\b",
+    "\v",
+    "\f",
+    "\x1b",
+    "\x7f",
+    "\x01",
+    "@",
+    "`",
+    "|",
+    "[",
+    "^",
+    "]",
+    "!",
+    ":",
+    "*",
+    "\xc3\xa9",
+    "\xe2\x80\x99",
+    "\xe2\x80\x98",
+    "\xe2\x80",
+    "\xc3",
+    "\xf0\x9f\x98\x80",
+    "\xa1\xae",
+    "\xa1\xaf",
+    "\x81\x5c",
+    "\x81\x7c",
+    "\x81\x60",
+    "\x81\x5b",
+    "\x81\x5e",
+    "\x81\x30\x81\x30",
+    "\x81\x30",
+    "\xff",
+    "<<",
+    ">>",
+    "}}",
 };
 
 struct request {
@@ -61,7 +116,7 @@ std::string random_argument(std::mt19937& random)
             // Long runs of text reach the engine's block-wise scans, and their ends.
             for (int n = byte(random) % 72; n > 0; --n)
                 argument += static_cast<char>(byte(random) % 16 == 0 ? 0x20 + byte(random) % 95
-                                                                      : 'a' + byte(random) % 26);
+                                                                     : 'a' + byte(random) % 26);
             break;
         default: argument += pieces[piece(random)]; break;
         }
@@ -84,8 +139,8 @@ request random_request(std::mt19937& random)
     if (extra_kind >= 3) {
         static constexpr char favourites[] = ":0a'\"\\? #{}~$\n\x01\x80\xe2\xa1\x99\xaf";
         for (int k = any(random) % 4; k >= 0; --k) {
-            const unsigned char c = k % 2 == 0 ? any(random)
-                                               : favourites[any(random) % (sizeof favourites - 1)];
+            const unsigned char c =
+                k % 2 == 0 ? any(random) : favourites[any(random) % (sizeof favourites - 1)];
             r.extra[c / 32] |= 1u << (c % 32);
         }
     }
@@ -100,13 +155,12 @@ request random_request(std::mt19937& random)
     return r;
 }
 
-using engine = size_t (*)(char*, size_t, const char*, size_t, quote_style, int, const uint32_t*,
-                          const char*, const char*);
+using engine = size_t (*)(char*, size_t, const char*, size_t, quote_style, int, const uint32_t*, const char*,
+                          const char*);
 
 // The argument in a block of exactly its bytes (and the NUL when it has no length), so that a
 // read beyond it shows in the sanitizer build.
-size_t run_engine(engine render, const request& r, std::vector<char>& buffer, size_t size,
-                  bool no_buffer)
+size_t run_engine(engine render, const request& r, std::vector<char>& buffer, size_t size, bool no_buffer)
 {
     const size_t bytes = r.argument.size() + (r.given_length ? 0 : 1);
     const std::unique_ptr<char[]> argument(new char[bytes]);
@@ -144,8 +198,8 @@ std::string describe(const request& r, size_t size)
             text += " " + std::to_string(word);
     }
     if (r.open_quote != nullptr)
-        text += " open \"" + hex(r.open_quote, strlen(r.open_quote)) + "\" close \"" +
-                hex(r.close_quote, strlen(r.close_quote)) + "\"";
+        text += " open \"" + hex(r.open_quote, strlen(r.open_quote)) + "\" close \""
+            + hex(r.close_quote, strlen(r.close_quote)) + "\"";
     return text + " size " + std::to_string(size);
 }
 
@@ -187,15 +241,13 @@ TEST_P(against_reference, length_and_every_buffer_byte_agree)
         if (actual_length != expected_length || actual != expected) {
             ++mismatches;
             ADD_FAILURE() << describe(r, size) << "\n  expected " << expected_length << " \""
-                          << hex(expected.data(), expected.size()) << "\"\n  actual   "
-                          << actual_length << " \"" << hex(actual.data(), actual.size())
-                          << "\"";
+                          << hex(expected.data(), expected.size()) << "\"\n  actual   " << actual_length
+                          << " \"" << hex(actual.data(), actual.size()) << "\"";
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(locales, against_reference,
-                         testing::Values("C", "C.UTF-8", "zh_CN.GB18030"),
+INSTANTIATE_TEST_SUITE_P(locales, against_reference, testing::Values("C", "C.UTF-8", "zh_CN.GB18030"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              for (char& c : name)

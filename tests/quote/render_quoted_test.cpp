@@ -27,8 +27,8 @@ std::string render(const rendering_case& c, size_t size)
 {
     std::string buffer(size + 1, '\xaa');
     const size_t length = c.length == up_to_nul ? up_to_nul : c.argument.size();
-    const size_t result = render_quoted(buffer.data(), size, c.argument.c_str(), length, c.style,
-                                        c.flags, nullptr, nullptr, nullptr);
+    const size_t result = render_quoted(buffer.data(), size, c.argument.c_str(), length, c.style, c.flags,
+                                        nullptr, nullptr, nullptr);
     EXPECT_EQ(buffer[size], '\xaa') << "written at the size";
     if (result < size) {
         EXPECT_EQ(buffer[result], '\0') << "terminator";
@@ -86,10 +86,26 @@ const rendering_case rendering_cases[] = {
     {"C", "a\0b"s, given, style_c, 0, "\"a\\0b\""},
     {"C", "a\0b"s, given, style_shell_escape, 0, "'a'$'\\0''b'"},
     {"C", "\0001"s, given, style_c, 0, "\"\\0001\""},
-    {"C", "?" "?(", up_to_nul, style_c, 0, "\"?" "?(\""},
-    {"C", "?" "?(", up_to_nul, style_c, split, "\"?\"\"?(\""},
-    {"C", "?" "?(", up_to_nul, style_c_maybe, split, "\"?\"\"?(\""},
-    {"C", "?" "?x", up_to_nul, style_c, split, "\"?" "?x\""},
+    {"C",
+     "?"
+     "?(",
+     up_to_nul, style_c, 0,
+     "\"?"
+     "?(\""},
+    {"C",
+     "?"
+     "?(",
+     up_to_nul, style_c, split, "\"?\"\"?(\""},
+    {"C",
+     "?"
+     "?(",
+     up_to_nul, style_c_maybe, split, "\"?\"\"?(\""},
+    {"C",
+     "?"
+     "?x",
+     up_to_nul, style_c, split,
+     "\"?"
+     "?x\""},
     {"C", "#x", up_to_nul, style_shell, 0, "'#x'"},
     {"C", "x#", up_to_nul, style_shell, 0, "x#"},
     {"C", "{", up_to_nul, style_shell, 0, "'{'"},
@@ -140,7 +156,7 @@ const rendering_case rendering_cases[] = {
     {"zh_CN.GB18030", "a" GRQ, up_to_nul, style_locale, 0, GLQ "a\\" GRQ GRQ},
 };
 
-class rendering : public testing::TestWithParam<rendering_case> {};
+class rendering : public testing::TestWithParam<rendering_case> { };
 
 TEST_P(rendering, gives_the_expected_bytes_and_length)
 {
@@ -150,9 +166,9 @@ TEST_P(rendering, gives_the_expected_bytes_and_length)
         GTEST_SKIP() << "locale " << c.locale << " is not available";
     EXPECT_EQ(render(c, 256), c.expected);
     const size_t length = c.length == up_to_nul ? up_to_nul : c.argument.size();
-    EXPECT_EQ(render_quoted(nullptr, 0, c.argument.c_str(), length, c.style, c.flags, nullptr,
-                            nullptr, nullptr),
-              c.expected.size())
+    EXPECT_EQ(
+        render_quoted(nullptr, 0, c.argument.c_str(), length, c.style, c.flags, nullptr, nullptr, nullptr),
+        c.expected.size())
         << "measuring call";
 }
 
@@ -172,8 +188,7 @@ TEST(render_quoted_sizes, cut_renderings_write_a_prefix_and_the_terminator_only_
 
 TEST(render_quoted_sizes, scan_and_rewrite_write_the_same_as_a_measure_promises)
 {
-    const rendering_case c = {"C", "a'\n", up_to_nul, style_shell_escape_always, 0,
-                              "'a'\\'''$'\\n'"};
+    const rendering_case c = {"C", "a'\n", up_to_nul, style_shell_escape_always, 0, "'a'\\'''$'\\n'"};
     for (size_t size = 0; size <= 13; ++size)
         EXPECT_EQ(render(c, size), c.expected.substr(0, size)) << "size " << size;
 }
@@ -181,16 +196,13 @@ TEST(render_quoted_sizes, scan_and_rewrite_write_the_same_as_a_measure_promises)
 TEST(render_quoted_custom, uses_the_given_strings_and_escapes_the_closing_one)
 {
     char buffer[64];
-    EXPECT_EQ(render_quoted(buffer, sizeof buffer, "a>>b", SIZE_MAX, style_custom, 0, nullptr,
-                            "<<", ">>"),
+    EXPECT_EQ(render_quoted(buffer, sizeof buffer, "a>>b", SIZE_MAX, style_custom, 0, nullptr, "<<", ">>"),
               9u);
     EXPECT_STREQ(buffer, "<<a\\>>b>>");
-    EXPECT_EQ(render_quoted(buffer, sizeof buffer, "a", SIZE_MAX, style_custom, omit, nullptr,
-                            "<<", ">>"),
+    EXPECT_EQ(render_quoted(buffer, sizeof buffer, "a", SIZE_MAX, style_custom, omit, nullptr, "<<", ">>"),
               1u);
     EXPECT_STREQ(buffer, "a");
-    EXPECT_EQ(render_quoted(buffer, sizeof buffer, "a>>", SIZE_MAX, style_custom, omit, nullptr,
-                            "<<", ">>"),
+    EXPECT_EQ(render_quoted(buffer, sizeof buffer, "a>>", SIZE_MAX, style_custom, omit, nullptr, "<<", ">>"),
               8u);
     EXPECT_STREQ(buffer, "<<a\\>>>>");
 }
@@ -205,16 +217,14 @@ TEST(render_quoted_extra, extra_bytes_are_escaped_or_force_the_outer_marks)
         int flags;
         const char* expected;
     } cases[] = {
-        {style_literal, 0, "a:b"},          // no escapes in this style
-        {style_c, 0, "\"a\\:b\""},
-        {style_escape, 0, "a\\:b"},
-        {style_shell_always, 0, "'a:b'"},   // the shell styles ignore it with their marks
-        {style_shell, 0, "'a:b'"},          // ... and need their marks for it without
-        {style_c_maybe, 0, "\"a:b\""},         // the restart drops the extra set
+        {style_literal, 0, "a:b"},  // no escapes in this style
+        {style_c, 0, "\"a\\:b\""},        {style_escape, 0, "a\\:b"},
+        {style_shell_always, 0, "'a:b'"},  // the shell styles ignore it with their marks
+        {style_shell, 0, "'a:b'"},  // ... and need their marks for it without
+        {style_c_maybe, 0, "\"a:b\""},  // the restart drops the extra set
     };
     for (const auto& c : cases) {
-        render_quoted(buffer, sizeof buffer, "a:b", SIZE_MAX, c.style, c.flags, extra, nullptr,
-                      nullptr);
+        render_quoted(buffer, sizeof buffer, "a:b", SIZE_MAX, c.style, c.flags, extra, nullptr, nullptr);
         EXPECT_STREQ(buffer, c.expected) << quote_style_names[c.style];
     }
 }
@@ -237,8 +247,8 @@ TEST(render_quoted_extra, an_escaped_nul_keeps_its_digit_when_the_extra_set_hold
         {"a\0b"s, style_locale, "'a\\0b'"},
     };
     for (const auto& c : cases) {
-        const size_t length = render_quoted(buffer, sizeof buffer, c.argument.data(),
-                                            c.argument.size(), c.style, 0, extra, nullptr, nullptr);
+        const size_t length = render_quoted(buffer, sizeof buffer, c.argument.data(), c.argument.size(),
+                                            c.style, 0, extra, nullptr, nullptr);
         EXPECT_EQ(std::string(buffer, length), c.expected) << quote_style_names[c.style];
     }
 }
@@ -247,11 +257,11 @@ TEST(render_quoted_death, a_style_outside_the_enumeration_aborts)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
     char buffer[8];
-    EXPECT_DEATH(render_quoted(buffer, sizeof buffer, "x", SIZE_MAX, static_cast<quote_style>(11),
-                               0, nullptr, nullptr, nullptr),
+    EXPECT_DEATH(render_quoted(buffer, sizeof buffer, "x", SIZE_MAX, static_cast<quote_style>(11), 0, nullptr,
+                               nullptr, nullptr),
                  "");
-    EXPECT_DEATH(render_quoted(buffer, sizeof buffer, "x", SIZE_MAX, static_cast<quote_style>(-1),
-                               0, nullptr, nullptr, nullptr),
+    EXPECT_DEATH(render_quoted(buffer, sizeof buffer, "x", SIZE_MAX, static_cast<quote_style>(-1), 0, nullptr,
+                               nullptr, nullptr),
                  "");
 }
 

@@ -16,11 +16,11 @@ namespace {
 
 std::string render(const std::string& argument, quote_style style, int flags)
 {
-    const size_t needed = render_quoted(nullptr, 0, argument.data(), argument.size(), style,
-                                        flags, nullptr, nullptr, nullptr);
+    const size_t needed =
+        render_quoted(nullptr, 0, argument.data(), argument.size(), style, flags, nullptr, nullptr, nullptr);
     std::string text(needed + 1, '\0');
-    render_quoted(text.data(), text.size(), argument.data(), argument.size(), style, flags,
-                  nullptr, nullptr, nullptr);
+    render_quoted(text.data(), text.size(), argument.data(), argument.size(), style, flags, nullptr, nullptr,
+                  nullptr);
     text.resize(needed);
     return text;
 }
@@ -69,11 +69,39 @@ FILE* open_or_die(const std::string& path)
 std::vector<std::string> arguments(std::mt19937& random)
 {
     std::vector<std::string> list = {
-        "", "it's", "it's $x", "#x", "x#", "~", "~x", "{", "}", "{}", "a b", "a\nb", "\x80x",
-        std::string("it\0's", 5), std::string("\0#x", 3), std::string("\0~", 2),
-        std::string("\0{", 2), std::string("{\0", 2), std::string("\0\x01", 2),
-        std::string("a\0\n", 3), std::string("\0\0", 2), std::string("\0001", 2),
-        "?" "?(", "?" "?" "?" "?/", "?" "?'", "\xe2\x80\x99", "\x81\x5c", "\x81\x60'",
+        "",
+        "it's",
+        "it's $x",
+        "#x",
+        "x#",
+        "~",
+        "~x",
+        "{",
+        "}",
+        "{}",
+        "a b",
+        "a\nb",
+        "\x80x",
+        std::string("it\0's", 5),
+        std::string("\0#x", 3),
+        std::string("\0~", 2),
+        std::string("\0{", 2),
+        std::string("{\0", 2),
+        std::string("\0\x01", 2),
+        std::string("a\0\n", 3),
+        std::string("\0\0", 2),
+        std::string("\0001", 2),
+        "?"
+        "?(",
+        "?"
+        "?"
+        "?"
+        "?/",
+        "?"
+        "?'",
+        "\xe2\x80\x99",
+        "\x81\x5c",
+        "\x81\x60'",
     };
     for (int n = 0; n < 400; ++n)
         list.push_back(random_argument(random, 16));
@@ -106,8 +134,8 @@ bool bash_reads_back(const std::string& argument, const char* locale)
     return whole_characters(argument.substr(start)) && whole_characters(without_nul(argument));
 }
 
-void write_shell_cases(const std::string& dir, const char* locale,
-                       const std::vector<std::string>& list, std::mt19937& random)
+void write_shell_cases(const std::string& dir, const char* locale, const std::vector<std::string>& list,
+                       std::mt19937& random)
 {
     FILE* script = open_or_die(dir + "/shell-" + locale + ".sh");
     FILE* expected = open_or_die(dir + "/shell-" + locale + ".expected");
@@ -126,8 +154,8 @@ void write_shell_cases(const std::string& dir, const char* locale,
                 fprintf(script, "printf '%%s\\0' %s\n", word.c_str());
                 const std::string back = without_nul(argument);
                 fwrite(back.data(), 1, back.size() + 1, expected);
-                fprintf(cases, "%s flags %d argument %s rendering %s\n", quote_style_names[style],
-                        flags, hex(argument).c_str(), hex(word).c_str());
+                fprintf(cases, "%s flags %d argument %s rendering %s\n", quote_style_names[style], flags,
+                        hex(argument).c_str(), hex(word).c_str());
             }
     }
     fclose(script);

@@ -3,8 +3,8 @@
 // The evaluator's argument state, set once by main and read by the grammar and the operators.
 // The strings are never copied or modified; arg_pos only grows and never passes arg_count.
 extern char** arg_list;  // argv as main received it; arg_list[arg_count] is the null entry
-extern int arg_count;    // entries that take part, the program name included
-extern int arg_pos;      // index of the next operand not yet consumed
+extern int arg_count;  // entries that take part, the program name included
+extern int arg_pos;  // index of the next operand not yet consumed
 
 // Every evaluator error leaves through one of these: one diagnostic line, then exit status 2
 // through exit(), so that the at-exit stream check still runs. The format is already
