@@ -2,11 +2,14 @@
 #include "src/binary_operators.h"
 
 #include "src/arguments.h"
+#include "src/file_times.h"
 #include "src/integers.h"
+#include "src/internal_assertion.h"
 #include "support/quote/quote_slots.h"
 
-#include <cassert>
 #include <clocale>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <libintl.h>
 #include <string_view>
@@ -50,9 +53,6 @@ const binary_token* find_binary_token(const char* argument)
     return nullptr;
 }
 
-// -1, 0 or 1; by comparison, since a difference of two 64-bit times can overflow.
-int sign_of_comparison(int64_t a, int64_t b) { return (a > b) - (a < b); }
-
 // An integer side: the length of the string after "-l", or the validated operand itself.
 const char* integer_text(bool is_length, const char* argument, char* buffer)
 {
@@ -77,7 +77,7 @@ bool integer_relation(binary_kind kind, int op, bool length_on_left, bool length
     case binary_kind::integer_less_equal: return k <= 0;
     case binary_kind::integer_greater: return k > 0;
     case binary_kind::integer_greater_equal: return k >= 0;
-    default: assert(0); return false;
+    default: abort();
     }
 }
 
@@ -120,15 +120,8 @@ bool modification_time_of(const char* file_name, file_time* time)
     struct stat status;
     if (stat(file_name, &status) != 0)
         return false;
-    *time = {status.st_mtim.tv_sec, static_cast<int32_t>(status.st_mtim.tv_nsec)};
+    *time = file_time_of(status.st_mtim);
     return true;
-}
-
-int compare_file_times(file_time a, file_time b)
-{
-    const int d =
-        2 * sign_of_comparison(a.seconds, b.seconds) + sign_of_comparison(a.nanoseconds, b.nanoseconds);
-    return sign_of_comparison(d, 0);
 }
 
 bool binary_operator(bool length_on_left)
@@ -147,7 +140,7 @@ bool binary_operator(bool length_on_left)
         if (op_text[0] == '-')
             syntax_error(dcgettext(nullptr, "%s: unknown binary operator", LC_MESSAGES), quote_arg(op_text));
         // A broken precondition of the callers: reading on would crash.
-        assert(0);
+        evaluator_assert(0, 376, "binary_operator");
     }
 
     switch (token->kind) {

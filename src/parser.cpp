@@ -21,11 +21,11 @@
 
 #include "src/arguments.h"
 #include "src/binary_operators.h"
+#include "src/internal_assertion.h"
 #include "src/unary_operators.h"
 #include "support/process/nofail_alloc.h"
 #include "support/quote/quote_slots.h"
 
-#include <cassert>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
@@ -97,7 +97,7 @@ count_rule three_operands()
 
 count_rule count_rules(int nargs)
 {
-    assert(0 < nargs);
+    evaluator_assert(0 < nargs, 664, "posixtest");
     switch (nargs) {
     case 1: {
         const bool value = current()[0] != '\0';

@@ -2,7 +2,7 @@
 #include "src/unary_operators.h"
 
 #include "src/arguments.h"
-#include "src/binary_operators.h"
+#include "src/file_times.h"
 #include "src/integers.h"
 #include "support/quote/quote_slots.h"
 
@@ -68,9 +68,7 @@ bool modified_since_read(const char* name)
     struct stat status;
     if (stat(name, &status) != 0)
         return false;
-    const file_time accessed{status.st_atim.tv_sec, static_cast<int32_t>(status.st_atim.tv_nsec)};
-    const file_time modified{status.st_mtim.tv_sec, static_cast<int32_t>(status.st_mtim.tv_nsec)};
-    return compare_file_times(modified, accessed) > 0;
+    return compare_file_times(file_time_of(status.st_mtim), file_time_of(status.st_atim)) > 0;
 }
 
 // getegid and geteuid cannot fail on Linux; an id of all bits set counts as a failure only

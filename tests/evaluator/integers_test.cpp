@@ -1,8 +1,10 @@
 // The integer routines and the file-time comparison, below the level the process-level cases see.
 #include "src/arguments.h"
 #include "src/binary_operators.h"
+#include "src/file_times.h"
 #include "src/integers.h"
 
+#include <csignal>
 #include <cstdint>
 #include <gtest/gtest.h>
 
@@ -116,13 +118,13 @@ TEST(BinaryOperator, OperatorOutsideTheTokens)
             binary_operator(false);
         },
         testing::ExitedWithCode(2), "-x.*: unknown binary operator");
-    EXPECT_DEATH(
+    EXPECT_EXIT(
         {
             arg_list = plain_args;
             arg_pos = 1;
             binary_operator(false);
         },
-        "binary_operator.*Assertion `0' failed");
+        testing::KilledBySignal(SIGABRT), "binary_operator: Assertion `0' failed");
 }
 
 TEST(CompareFileTimes, SecondsFirstThenNanoseconds)

@@ -1,0 +1,46 @@
+// The two internal assertions of the evaluator, reached through its library interface since no
+// command line of test reaches them: each report names src/test, the line and the function,
+// whatever the build, and the process ends with SIGABRT.
+#include "src/arguments.h"
+#include "src/binary_operators.h"
+#include "src/parser.h"
+
+#include <cerrno>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The C library's report starts with the short program name.
+void name_program_test() { program_invocation_short_name = const_cast<char*>("test"); }
+
+TEST(InternalAssertion, PosixtestWithoutOperands)
+{
+    EXPECT_EXIT(
+        {
+            name_program_test();
+            posixtest(0);
+        },
+        testing::KilledBySignal(SIGABRT),
+        "^test: src/test:664: posixtest: Assertion `0 < nargs' failed\\.\n$");
+}
+
+TEST(InternalAssertion, BinaryOperatorOutsideTheTokens)
+{
+    char program[] = "test";
+    char left[] = "a";
+    char plain_word[] = "eq";
+    char right[] = "b";
+    char* args[] = {program, left, plain_word, right, nullptr};
+    EXPECT_EXIT(
+        {
+            name_program_test();
+            arg_list = args;
+            arg_count = 4;
+            arg_pos = 1;
+            binary_operator(false);
+        },
+        testing::KilledBySignal(SIGABRT), "^test: src/test:376: binary_operator: Assertion `0' failed\\.\n$");
+}
+
+}  // namespace
