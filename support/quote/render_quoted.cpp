@@ -457,7 +457,9 @@ constexpr auto make_text_table()
 
 constexpr auto text_table = make_text_table();
 
-#if defined(__SSE2__) || defined(__ARM_NEON)
+// WK_WORD_SCANNER picks the word-at-a-time variant where vectors exist, so that the host's tests
+// can run it too.
+#if (defined(__SSE2__) || defined(__ARM_NEON)) && !defined(WK_WORD_SCANNER)
 // Where the machine has 16-byte vectors, 32 bytes are tested at a time.
 using byte_vector = unsigned char __attribute__((vector_size(16)));
 

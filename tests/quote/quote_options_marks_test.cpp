@@ -1,4 +1,5 @@
 // Quoting options and their operations; quote marks and the locale queries.
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -98,8 +99,8 @@ TEST(quote_options, set_custom_quotes_without_a_string_aborts_after_setting_the_
 {
     GTEST_FLAG_SET(death_test_style, "fast");
     quote_options options = {};
-    EXPECT_DEATH(set_custom_quotes(&options, "<", nullptr), "");
-    EXPECT_DEATH(set_custom_quotes(&options, nullptr, ">"), "");
+    EXPECT_EXIT(set_custom_quotes(&options, "<", nullptr), testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EXIT(set_custom_quotes(&options, nullptr, ">"), testing::KilledBySignal(SIGABRT), "");
 }
 
 TEST(quote_marks, the_character_set_chooses_the_marks)

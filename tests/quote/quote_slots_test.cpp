@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -132,50 +133,41 @@ TEST_F(quote_slots_test, each_quoter_uses_its_slot_options_and_length)
     setlocale(LC_ALL, "C");
     const struct {
         const char* what;
-        char* result;
+        int slot;
+        char* (*quote)();
         std::string expected;
     } cases[] = {
-        {"quote_default", quote_default("a b"), "a b"},
-        {"quote_default_len", quote_default_len("a\0b", 3), "ab"},  // quote_drop_nul is added
-        {"quote_default_n", quote_default_n(1, "a"), "a"},
-        {"quote_default_n_len", quote_default_n_len(2, "ab", 1), "a"},
-        {"quote_styled", quote_styled(style_shell_always, "a"), "'a'"},
-        {"quote_styled_len", quote_styled_len(style_c, "a\0b", 3), "\"a\\0b\""},
-        {"quote_styled_n", quote_styled_n(3, style_escape, "a\n"), "a\\n"},
-        {"quote_styled_n_len", quote_styled_n_len(4, style_shell, "a b", 3), "'a b'"},
-        {"quote_with_char", quote_with_char("a:b", ':'), "a:b"},  // no escapes in "literal"
-        {"quote_with_char_len", quote_with_char_len("a:b", 2, ':'), "a:"},
-        {"quote_colon", quote_colon("a:b"), "a:b"},
-        {"quote_colon_len", quote_colon_len("a:b", 3), "a:b"},
-        {"quote_styled_colon_n", quote_styled_colon_n(5, style_c, "a:b"), "\"a\\:b\""},
-        {"quote_custom", quote_custom("<", ">", "x>"), "<x\\>>"},
-        {"quote_custom_len", quote_custom_len("<", ">", "xy", 1), "<x>"},
-        {"quote_custom_n", quote_custom_n(6, "[", "]", "x"), "[x]"},
-        {"quote_custom_n_len", quote_custom_n_len(7, "[", "]", "x]", 2), "[x\\]]"},
-        {"quote_arg", quote_arg("it's"), "'it\\'s'"},
-        {"quote_arg_len", quote_arg_len("a\0b", 3), "'a\\0b'"},
-        {"quote_arg_n", quote_arg_n(8, "\x80"), "'\\200'"},
-        {"quote_arg_n_len", quote_arg_n_len(9, "a\tb", 3), "'a\\tb'"},
+        {"quote_default", 0, [] { return quote_default("a b"); }, "a b"},
+        {"quote_default_len", 0, [] { return quote_default_len("a\0b", 3); },
+         "ab"},  // quote_drop_nul is added
+        {"quote_default_n", 1, [] { return quote_default_n(1, "a"); }, "a"},
+        {"quote_default_n_len", 2, [] { return quote_default_n_len(2, "ab", 1); }, "a"},
+        {"quote_styled", 0, [] { return quote_styled(style_shell_always, "a"); }, "'a'"},
+        {"quote_styled_len", 0, [] { return quote_styled_len(style_c, "a\0b", 3); }, "\"a\\0b\""},
+        {"quote_styled_n", 3, [] { return quote_styled_n(3, style_escape, "a\n"); }, "a\\n"},
+        {"quote_styled_n_len", 4, [] { return quote_styled_n_len(4, style_shell, "a b", 3); }, "'a b'"},
+        {"quote_with_char", 0, [] { return quote_with_char("a:b", ':'); }, "a:b"},  // no escapes in "literal"
+        {"quote_with_char_len", 0, [] { return quote_with_char_len("a:b", 2, ':'); }, "a:"},
+        {"quote_colon", 0, [] { return quote_colon("a:b"); }, "a:b"},
+        {"quote_colon_len", 0, [] { return quote_colon_len("a:b", 3); }, "a:b"},
+        {"quote_styled_colon_n", 5, [] { return quote_styled_colon_n(5, style_c, "a:b"); }, "\"a\\:b\""},
+        {"quote_custom", 0, [] { return quote_custom("<", ">", "x>"); }, "<x\\>>"},
+        {"quote_custom_len", 0, [] { return quote_custom_len("<", ">", "xy", 1); }, "<x>"},
+        {"quote_custom_n", 6, [] { return quote_custom_n(6, "[", "]", "x"); }, "[x]"},
+        {"quote_custom_n_len", 7, [] { return quote_custom_n_len(7, "[", "]", "x]", 2); }, "[x\\]]"},
+        {"quote_arg", 0, [] { return quote_arg("it's"); }, "'it\\'s'"},
+        {"quote_arg_len", 0, [] { return quote_arg_len("a\0b", 3); }, "'a\\0b'"},
+        {"quote_arg_n", 8, [] { return quote_arg_n(8, "\x80"); }, "'\\200'"},
+        {"quote_arg_n_len", 9, [] { return quote_arg_n_len(9, "a\tb", 3); }, "'a\\tb'"},
     };
-    // Results in slot 0 overwrite each other: check only those in their own slots, and slot 0
-    // one at a time below.
+    // One row at a time, since results in the same slot overwrite each other: the text, and the
+    // slot it landed in.
     for (const auto& c : cases) {
-        if (c.result != quote_slots[0].buffer) {
-            EXPECT_EQ(c.result, c.expected) << c.what;
-        }
+        const char* const result = c.quote();
+        EXPECT_EQ(result, c.expected) << c.what;
+        ASSERT_LT(c.slot, quote_slot_count) << c.what;
+        EXPECT_EQ(result, quote_slots[c.slot].buffer) << c.what << " in slot " << c.slot;
     }
-    EXPECT_STREQ(quote_default("a b"), "a b");
-    EXPECT_EQ(std::string(quote_default_len("a\0b", 3)), "ab");
-    EXPECT_STREQ(quote_styled(style_shell_always, "a"), "'a'");
-    EXPECT_STREQ(quote_styled_len(style_c, "a\0b", 3), "\"a\\0b\"");
-    EXPECT_STREQ(quote_with_char("a:b", ':'), "a:b");
-    EXPECT_STREQ(quote_with_char_len("a:b", 2, ':'), "a:");
-    EXPECT_STREQ(quote_colon("a:b"), "a:b");
-    EXPECT_STREQ(quote_colon_len("a:b", 3), "a:b");
-    EXPECT_STREQ(quote_custom("<", ">", "x>"), "<x\\>>");
-    EXPECT_STREQ(quote_custom_len("<", ">", "xy", 1), "<x>");
-    EXPECT_STREQ(quote_arg("it's"), "'it\\'s'");
-    EXPECT_STREQ(quote_arg_len("a\0b", 3), "'a\\0b'");
 }
 
 TEST_F(quote_slots_test, the_default_record_steers_the_character_colon_and_custom_quoters)
@@ -220,8 +212,8 @@ TEST_F(quote_slots_test, quote_into_buffer_passes_the_record_on_unchanged)
 
 TEST_F(quote_slots_test, slot_numbers_outside_the_range_abort)
 {
-    EXPECT_DEATH(quote_arg_n(-1, "x"), "");
-    EXPECT_DEATH(quote_arg_n(2147483647, "x"), "");
+    EXPECT_EXIT(quote_arg_n(-1, "x"), testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EXIT(quote_arg_n(2147483647, "x"), testing::KilledBySignal(SIGABRT), "");
 }
 
 TEST_F(quote_slots_test, slot_2147483646_exhausts_memory)
@@ -234,10 +226,10 @@ TEST_F(quote_slots_test, slot_2147483646_exhausts_memory)
 
 TEST_F(quote_slots_test, custom_records_without_strings_and_styled_custom_records_abort)
 {
-    EXPECT_DEATH(quote_styled_n(1, style_custom, "x"), "");
-    EXPECT_DEATH(quote_styled(style_custom, "x"), "");
-    EXPECT_DEATH(quote_custom("<", nullptr, "x"), "");
-    EXPECT_DEATH(quote_custom_n(1, nullptr, ">", "x"), "");
+    EXPECT_EXIT(quote_styled_n(1, style_custom, "x"), testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EXIT(quote_styled(style_custom, "x"), testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EXIT(quote_custom("<", nullptr, "x"), testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EXIT(quote_custom_n(1, nullptr, ">", "x"), testing::KilledBySignal(SIGABRT), "");
 }
 
 }  // namespace

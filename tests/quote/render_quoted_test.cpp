@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -257,12 +258,12 @@ TEST(render_quoted_death, a_style_outside_the_enumeration_aborts)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
     char buffer[8];
-    EXPECT_DEATH(render_quoted(buffer, sizeof buffer, "x", SIZE_MAX, static_cast<quote_style>(11), 0, nullptr,
-                               nullptr, nullptr),
-                 "");
-    EXPECT_DEATH(render_quoted(buffer, sizeof buffer, "x", SIZE_MAX, static_cast<quote_style>(-1), 0, nullptr,
-                               nullptr, nullptr),
-                 "");
+    EXPECT_EXIT(render_quoted(buffer, sizeof buffer, "x", SIZE_MAX, static_cast<quote_style>(11), 0, nullptr,
+                              nullptr, nullptr),
+                testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EXIT(render_quoted(buffer, sizeof buffer, "x", SIZE_MAX, static_cast<quote_style>(-1), 0, nullptr,
+                              nullptr, nullptr),
+                testing::KilledBySignal(SIGABRT), "");
 }
 
 }  // namespace
