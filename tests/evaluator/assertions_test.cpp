@@ -7,14 +7,33 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
 // The C library's report starts with the short program name.
 void name_program_test() { program_invocation_short_name = const_cast<char*>("test"); }
 
-TEST(InternalAssertion, PosixtestWithoutOperands)
+// The whole of standard error: the report, and under the emulator its line about the signal.
+std::string only(const char* report)
+{
+    std::string pattern = "^";
+    for (const char* c = report; *c != '\0'; ++c) {
+        if (strchr(".[]()*+?{}|^$\\", *c) != nullptr)
+            pattern += '\\';
+        pattern += *c;
+    }
+    return pattern + "\n(qemu: uncaught target signal 6 [^\n]*\n)?$";
+}
+
+class InternalAssertion : public testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }  // qemu-user cannot re-exec itself
+};
+
+TEST_F(InternalAssertion, PosixtestWithoutOperands)
 {
     EXPECT_EXIT(
         {
@@ -22,10 +41,10 @@ TEST(InternalAssertion, PosixtestWithoutOperands)
             posixtest(0);
         },
         testing::KilledBySignal(SIGABRT),
-        "^test: src/test:664: posixtest: Assertion `0 < nargs' failed\\.\n$");
+        only("test: src/test:664: posixtest: Assertion `0 < nargs' failed."));
 }
 
-TEST(InternalAssertion, BinaryOperatorOutsideTheTokens)
+TEST_F(InternalAssertion, BinaryOperatorOutsideTheTokens)
 {
     char program[] = "test";
     char left[] = "a";
@@ -40,7 +59,7 @@ TEST(InternalAssertion, BinaryOperatorOutsideTheTokens)
             arg_pos = 1;
             binary_operator(false);
         },
-        testing::KilledBySignal(SIGABRT), "^test: src/test:376: binary_operator: Assertion `0' failed\\.\n$");
+        testing::KilledBySignal(SIGABRT), only("test: src/test:376: binary_operator: Assertion `0' failed."));
 }
 
 }  // namespace

@@ -10,6 +10,24 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+// fclose with a failure injected after the real close: the C library's close of a descriptor
+// hardly ever fails with EIO on demand.
+extern "C" int __real_fclose(FILE* stream);
+
+namespace {
+int fclose_errno;  // when non-zero, fclose fails with it after closing
+}  // namespace
+
+extern "C" int __wrap_fclose(FILE* stream)
+{
+    const int result = __real_fclose(stream);
+    if (fclose_errno == 0)
+        return result;
+    errno = fclose_errno;
+    fclose_errno = 0;
+    return EOF;
+}
+
 namespace {
 
 // Standard output on a pipe whose reading end is closed; writes fail with EPIPE.
@@ -46,6 +64,50 @@ TEST(CloseAndCheckStream, ErrorIndicatorWithCleanCloseHasNoErrorText)
     errno = EIO;
     EXPECT_EQ(close_and_check_stream(stream), EOF);
     EXPECT_EQ(errno, 0);
+}
+
+// The close's own errno is kept: only a clean close clears it.
+TEST(CloseAndCheckStream, ErrorIndicatorWithFailingCloseKeepsTheCloseError)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    FILE* const stream = fdopen(fds[1], "w");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(fgetc(stream), EOF);  // reading an output stream sets the error indicator
+    ASSERT_TRUE(ferror(stream));
+    close(fds[1]);
+    close(fds[0]);
+    errno = 0;
+    EXPECT_EQ(close_and_check_stream(stream), EOF);
+    EXPECT_EQ(errno, EBADF);
+}
+
+// Only EBADF is excused when nothing was pending.
+TEST(CloseAndCheckStream, NothingPendingAndCloseFailingWithEioFails)
+{
+    FILE* const stream = fopen("/dev/null", "w");
+    ASSERT_NE(stream, nullptr);
+    fclose_errno = EIO;
+    EXPECT_EQ(close_and_check_stream(stream), EOF);
+    EXPECT_EQ(errno, EIO);
+}
+
+// A stream without a descriptor is closed at once, its output still delivered.
+TEST(CloseAndCheckStream, StreamWithoutDescriptorClosesCleanly)
+{
+    char memory[16] = {};
+    FILE* const output = fmemopen(memory, sizeof memory, "w");
+    ASSERT_NE(output, nullptr);
+    ASSERT_LT(fileno(output), 0);
+    fputs("kept", output);
+    EXPECT_EQ(close_and_check_stream(output), 0);
+    EXPECT_STREQ(memory, "kept");
+
+    char text[] = "abc";
+    FILE* const input = fmemopen(text, 3, "r");
+    ASSERT_NE(input, nullptr);
+    ASSERT_EQ(fgetc(input), 'a');
+    EXPECT_EQ(close_and_check_stream(input), 0);
 }
 
 TEST(CloseAndCheckStream, ClosedDescriptorWithNothingPendingIsNoError)
@@ -144,6 +206,7 @@ TEST(CloseOutputAtExit, WriteErrorNamesTheFileWhenSet)
     EXPECT_EXIT(
         {
             failure_exit_status = 3;
+            program_invocation_name = const_cast<char*>("prog");
             freopen("/dev/full", "w", stdout);
             set_write_error_file_name("out.txt");
             fputs("lost", stdout);
@@ -151,6 +214,22 @@ TEST(CloseOutputAtExit, WriteErrorNamesTheFileWhenSet)
             exit(0);
         },
         testing::ExitedWithCode(3), "out\\.txt.*: write error: No space left on device");
+}
+
+// The name is quoted by quote_colon, which leaves a colon in it as it is.
+TEST(CloseOutputAtExit, WriteErrorLineNamingAFileExactly)
+{
+    EXPECT_EXIT(
+        {
+            failure_exit_status = 3;
+            program_invocation_name = const_cast<char*>("prog");
+            freopen("/dev/full", "w", stdout);
+            set_write_error_file_name("a:b");
+            fputs("lost", stdout);
+            close_output_at_exit();
+            exit(0);
+        },
+        testing::ExitedWithCode(3), "^prog: a:b: write error: No space left on device\n$");
 }
 
 // An error indicator is all there is to tell: the message carries no error text.
