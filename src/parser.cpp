@@ -181,15 +181,17 @@ bool primary()
 
 // One or_expression in progress: the values so far of its or-chain and of its current
 // and-chain. A level suspended while the group of one of its terms is read keeps that term's
-// "!" parity.
+// "!" parity; when the group closes, the term's value waits for and_expression to take it.
 struct expression_level {
     bool or_value;
     bool and_value;
     bool negated;  // a four-operand "!" before the group's content
     bool term_parity;  // while suspended: the parity of the term whose group is open
+    bool has_closed_group;  // the value of a group just closed is the next term
+    bool closed_group_value;
 };
 
-expression_level new_level(bool negated) { return {false, true, negated, false}; }
+expression_level new_level(bool negated) { return {false, true, negated, false, false, false}; }
 
 // The enclosing levels, innermost last. Grows on the heap, so nesting is bounded only by memory.
 struct level_stack {
@@ -208,6 +210,15 @@ void push(level_stack* stack, expression_level level)
 
 expression_level pop(level_stack* stack) { return stack->levels[--stack->count]; }
 
+// The general grammar in progress: the current level and the levels it suspended.
+struct grammar_state {
+    expression_level level;
+    level_stack suspended;
+};
+
+bool and_expression(grammar_state* state, bool* chain);
+bool term_expression(grammar_state* state, bool* term);
+
 }  // namespace
 
 bool posixtest(int nargs)
@@ -222,59 +233,83 @@ bool posixtest(int nargs)
     abort();
 }
 
-// or_expression, and_expression and term_expression as one loop over an explicit stack of
+// or_expression, and_expression and term_expression are steps over an explicit stack of
 // levels: where term_expression would call posixtest for a group that the general grammar
-// reads, the current level is suspended and a new one begins; when that level's or-chain ends,
+// reads, it suspends the current level and begins a new one; when that level's or-chain ends,
 // its value closes the group and becomes the suspended term's value.
 bool or_expression()
 {
-    level_stack stack{nullptr, 0, 0};
-    expression_level level = new_level(false);
+    grammar_state state{new_level(false), {nullptr, 0, 0}};
+    expression_level& level = state.level;
     if (!operands_remain())
         missing_argument_error();
     for (;;) {
-        // term_expression
-        const bool parity = negation_prefix();
-        bool term;
-        if (is_token(current(), "(")) {
-            const count_rule rule = count_rules(open_group());
-            if (rule == count_rule::grammar || rule == count_rule::negated_grammar) {
-                level.term_parity = parity;
-                push(&stack, level);
-                level = new_level(rule == count_rule::negated_grammar);
-                if (!operands_remain())
-                    missing_argument_error();
-                continue;
-            }
-            term = close_group(rule == count_rule::value_true) != parity;
-        } else {
-            term = primary() != parity;
+        bool chain;
+        if (!and_expression(&state, &chain))
+            continue;  // a group's content begins a new level
+        level.or_value = level.or_value || chain;
+        if (operands_remain() && is_token(current(), "-o")) {
+            ++arg_pos;
+            if (!operands_remain())
+                missing_argument_error();
+            continue;
         }
-
-        // The rest of and_expression and or_expression, closing every group whose level ends here.
-        for (;;) {
-            level.and_value = level.and_value && term;
-            if (operands_remain() && is_token(current(), "-a")) {
-                ++arg_pos;
-                if (!operands_remain())
-                    missing_argument_error();
-                break;
-            }
-            level.or_value = level.or_value || level.and_value;
-            if (operands_remain() && is_token(current(), "-o")) {
-                ++arg_pos;
-                level.and_value = true;
-                if (!operands_remain())
-                    missing_argument_error();
-                break;
-            }
-            const bool value = level.or_value != level.negated;
-            if (stack.count == 0) {
-                free(stack.levels);
-                return value;
-            }
-            level = pop(&stack);
-            term = close_group(value) != level.term_parity;
+        const bool value = level.or_value != level.negated;
+        if (state.suspended.count == 0) {
+            free(state.suspended.levels);
+            return value;
         }
+        level = pop(&state.suspended);
+        level.closed_group_value = close_group(value) != level.term_parity;
+        level.has_closed_group = true;
     }
 }
+
+namespace {
+
+// Every term is evaluated, also when the chain is already false. False when a term opened a
+// group whose content begins a new level; true with the chain's value when it ends.
+bool and_expression(grammar_state* state, bool* chain)
+{
+    expression_level& level = state->level;
+    for (;;) {
+        bool term = level.closed_group_value;
+        if (level.has_closed_group)
+            level.has_closed_group = false;
+        else if (!term_expression(state, &term))
+            return false;
+        level.and_value = level.and_value && term;
+        if (!operands_remain() || !is_token(current(), "-a"))
+            break;
+        ++arg_pos;
+        if (!operands_remain())
+            missing_argument_error();
+    }
+    *chain = level.and_value;
+    level.and_value = true;
+    return true;
+}
+
+// False when the term is a group whose content the general grammar reads: the current level
+// is suspended and the content's level begins. True with the term's value otherwise.
+bool term_expression(grammar_state* state, bool* term)
+{
+    const bool parity = negation_prefix();
+    if (!is_token(current(), "(")) {
+        *term = primary() != parity;
+        return true;
+    }
+    const count_rule rule = count_rules(open_group());
+    if (rule == count_rule::value_false || rule == count_rule::value_true) {
+        *term = close_group(rule == count_rule::value_true) != parity;
+        return true;
+    }
+    state->level.term_parity = parity;
+    push(&state->suspended, state->level);
+    state->level = new_level(rule == count_rule::negated_grammar);
+    if (!operands_remain())
+        missing_argument_error();
+    return false;
+}
+
+}  // namespace
