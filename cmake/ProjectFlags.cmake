@@ -3,6 +3,9 @@ option(WK_WERROR "Turn compiler warnings into errors" OFF)
 option(WK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
 add_compile_options(-Wall -Wextra)
+# No trace of where the build ran: paths in debug information and in the code are written
+# relative to the tree. The build tree's mapping is given last, so it is tried first.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 if(WK_WERROR)
   add_compile_options(-Werror)
 endif()
