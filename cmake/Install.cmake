@@ -3,15 +3,9 @@
 # prefix /usr); the daemon object to a directory of its own below the library directory.
 include(GNUInstallDirs)
 
-install(TARGETS test_program RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# Each deliverable is installed once its target exists.
-if(TARGET launcher)
-  install(TARGETS launcher RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
-if(TARGET daemon_object)
-  install(FILES $<TARGET_OBJECTS:daemon_object>
-    DESTINATION ${CMAKE_INSTALL_LIBDIR}/${PROJECT_NAME} RENAME daemon.o)
-endif()
+install(TARGETS test_program launcher RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES $<TARGET_OBJECTS:daemon_object>
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/${PROJECT_NAME} RENAME daemon.o)
 
 foreach(lang IN LISTS WK_LINGUAS)
   install(FILES ${WK_LOCALE_BUILD_DIR}/${lang}/LC_MESSAGES/wrenkit.mo

@@ -8,10 +8,6 @@
 # WK_PERL_CONFIG to choose one file).
 #
 # Sets WK_PERL_VERSION, WK_PERL_CORE_DIR, WK_PERL_LIBRARY and WK_PERL_CCFLAGS.
-if(TARGET Perl::Perl)
-  return()
-endif()
-
 # _wk_perl_value(NAME OUT): the configuration value NAME.
 if(CMAKE_CROSSCOMPILING)
   set(WK_PERL_CONFIG "" CACHE FILEPATH "Config_heavy.pl of the target's Perl library")

@@ -104,6 +104,20 @@ Storable: 1,two,3\n' '' -- extensions.pl
 check "fork"                 0 $'child: 1,4,9,16\nend block in child\nparent: child status 0\nend block in parent\n' '' \
   -- fork.pl
 
+# Many forks while other threads hold the interpreter's locks, each child bounded by a time-out.
+# The sanitizers' allocator has no fork handling of its own, so a child can hang in it instead.
+if [ "${WK_SANITIZE:-0}" = 1 ]; then
+  echo "skip forks under threads: the sanitizers' allocator is not fork-safe"
+elif [ -n "$under_emulation" ]; then
+  check "forks under threads" 0 $'forks: 30, hung: 0, failed: 0\n' '' -- fork_threads.pl 30 60
+else
+  check "forks under threads" 0 $'forks: 100, hung: 0, failed: 0\n' '' -- fork_threads.pl 100 20
+fi
+
+# The bootstrap is registered under the name of the launcher's own source file.
+check "bootstrap file name"  0 $'perlmain.cpp\n' '' \
+  -- -MB -e 'print B::svref_2object(\&DynaLoader::boot_DynaLoader)->FILE, "\n"'
+
 # Arguments, switches and the environment reach the program.
 check "script arguments"     0 $'script: args.pl\nargv: <a>|<b c>|<>|<-x>\n' '' -- args.pl a 'b c' '' -x
 check "-e arguments"         0 $'a|b c|\n' ''    -- -e 'print join("|", @ARGV), "\n"' a 'b c' ''
