@@ -201,23 +201,8 @@ TEST(SeekStream, FailedDirectSeekLeavesTheStreamAlone)
     fclose(stream);
 }
 
-TEST(CloseOutputAtExit, WriteErrorNamesTheFileWhenSet)
-{
-    EXPECT_EXIT(
-        {
-            failure_exit_status = 3;
-            program_invocation_name = const_cast<char*>("prog");
-            freopen("/dev/full", "w", stdout);
-            set_write_error_file_name("out.txt");
-            fputs("lost", stdout);
-            close_output_at_exit();
-            exit(0);
-        },
-        testing::ExitedWithCode(3), "out\\.txt.*: write error: No space left on device");
-}
-
 // The name is quoted by quote_colon, which leaves a colon in it as it is.
-TEST(CloseOutputAtExit, WriteErrorLineNamingAFileExactly)
+TEST(CloseOutputAtExit, WriteErrorNamesTheFileWhenSet)
 {
     EXPECT_EXIT(
         {
