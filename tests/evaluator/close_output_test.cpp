@@ -144,7 +144,8 @@ TEST(CloseOutputAtExit, WriteErrorNamesTheFileWhenSet)
     EXPECT_EXIT(
         {
             failure_exit_status = 3;
-            freopen("/dev/full", "w", stdout);
+            if (freopen("/dev/full", "w", stdout) == nullptr)
+                abort();
             set_write_error_file_name("out.txt");
             fputs("lost", stdout);
             close_output_at_exit();
@@ -159,7 +160,8 @@ TEST(CloseOutputAtExit, ErrorIndicatorAloneGivesPlainWriteError)
     EXPECT_EXIT(
         {
             failure_exit_status = 3;
-            freopen("/dev/null", "r", stdout);
+            if (freopen("/dev/null", "r", stdout) == nullptr)
+                abort();
             fputc('x', stdout);  // sets the error indicator of a stream that closes cleanly
             close_output_at_exit();
             exit(0);
