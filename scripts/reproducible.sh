@@ -20,7 +20,7 @@ for arch in "$@"; do
   start=$SECONDS
   # Not varied: the user and group, the host and domain name (both need more privileges than a
   # build has) and the file order (that needs a FUSE file system).
-  if (cd "$work/$arch" && TMPDIR=$work/$arch/tmp reprotest --store-dir=out \
+  if (cd "$work/$arch" && TMPDIR=$work/$arch/tmp reprotest --verbosity=1 --store-dir=out \
       --vary=-user_group,-domain_host,-fileordering \
       -c "$command" "wrenkit-$version" '../*.deb' -- null) >"$work/$arch.log" 2>&1; then
     echo "reproducible: $arch packages identical ($((SECONDS - start)) s)"

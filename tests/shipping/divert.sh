@@ -27,7 +27,7 @@ if [ "${1:-}" != --inside ]; then
 fi
 
 scratch=$2 deb=$3
-mapfile -t shared_paths < <(grep -v '^#' "$4")
+mapfile -t shared_paths < <(grep -v -e '^#' -e '^$' "$4")
 [ ${#shared_paths[@]} -gt 0 ] || { echo "FAIL: no diverted paths in $4"; exit 1; }
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
