@@ -1,6 +1,8 @@
 # What `cmake --install` (and so the packages) puts where, by the standard install directories.
 # The catalogues go to the locale directory that test binds ("/usr/share/locale" with the
-# prefix /usr); the daemon object to a directory of its own below the library directory.
+# prefix /usr); the daemon object, which depends on the architecture, to a directory of its own
+# below the library directory (with the prefix /usr on Debian the multiarch one,
+# /usr/lib/<triplet>/wrenkit, as the Debian build places it).
 include(GNUInstallDirs)
 
 install(TARGETS test_program launcher RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -39,3 +39,19 @@ endfunction()
 function(wk_c_runtime_only target)
   target_link_options(${target} PRIVATE -Wl,--as-needed -static-libgcc)
 endfunction()
+
+# Hardening, the set that the Debian package build gets from dpkg-buildflags (hardening=+all):
+# fortified C library calls, the stack protector, format-string checks, position-independent
+# executables, and relocations made read-only after immediate binding. Fortifying needs the
+# optimiser, and the sanitizers check the same calls themselves: neither build fortifies.
+option(WK_HARDENING "Build with the hardening compile and link flags" ON)
+if(WK_HARDENING)
+  include(CheckPIESupported)
+  check_pie_supported()
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+  if(NOT WK_SANITIZE)
+    add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  endif()
+  add_link_options(LINKER:-z,relro LINKER:-z,now)
+endif()

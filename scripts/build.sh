@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds every deliverable for the host and for the ARM target and a Debian package of each, then
-# shows test at work.
+# Builds every deliverable for the host and for the ARM target, and the Debian packages of both
+# (in build/deb/), then shows test at work.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -10,12 +10,10 @@ for preset in host armhf; do
   cmake --build --preset "$preset"
 done
 
-# One Debian package per build, in the build directory.
-packages=()
-for preset in host armhf; do
-  cmake --build --preset "$preset" --target package >/dev/null
-  packages+=("$(ls -t build/"$preset"/wrenkit_*.deb | head -n 1)")
-done
+# The packages, built as Debian builds them, for the host's architecture and for armhf.
+bash scripts/package.sh
+version=$(dpkg-parsechangelog -S Version)
+packages=(build/deb/wrenkit_"${version}"_{"$(dpkg --print-architecture)",armhf}.deb)
 
 echo
 echo "test at work (exit status 0 true, 1 false, 2 error):"

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Runs the whole test suite: host, ARM target under qemu-arm, and the sanitizer build.
+# Runs the whole test suite: host, ARM target under qemu-arm, and the sanitizer build (the host and
+# target builds also build and test the Debian packages); then checks that the packages build
+# reproducibly.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
@@ -24,5 +26,12 @@ for preset in host armhf sanitize; do
   fi
 done
 rm -f "$log"
+
+echo "== reproducible packages"
+if bash scripts/reproducible.sh "$(dpkg --print-architecture)" armhf; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1)); status=1
+fi
 echo "check: $passed passed, $failed failed"
 exit $status

@@ -208,7 +208,8 @@ TEST(CloseOutputAtExit, WriteErrorNamesTheFileWhenSet)
         {
             failure_exit_status = 3;
             program_invocation_name = const_cast<char*>("prog");
-            freopen("/dev/full", "w", stdout);
+            if (freopen("/dev/full", "w", stdout) == nullptr)
+                abort();
             set_write_error_file_name("a:b");
             fputs("lost", stdout);
             close_output_at_exit();
@@ -223,7 +224,8 @@ TEST(CloseOutputAtExit, ErrorIndicatorAloneGivesPlainWriteError)
     EXPECT_EXIT(
         {
             failure_exit_status = 3;
-            freopen("/dev/null", "r", stdout);
+            if (freopen("/dev/null", "r", stdout) == nullptr)
+                abort();
             fputc('x', stdout);  // sets the error indicator of a stream that closes cleanly
             close_output_at_exit();
             exit(0);

@@ -14,6 +14,7 @@ void* __real_calloc(size_t count, size_t size);
 void* __real_realloc(void* block, size_t size);
 void* __real_reallocarray(void* block, size_t count, size_t size);
 int __real_vasprintf(char** result, const char* format, va_list args);
+int __real___vasprintf_chk(char** result, int flag, const char* format, va_list args);
 
 // Under AddressSanitizer, a request the allocator cannot meet returns null as the C library's
 // does, instead of being reported as an error.
@@ -61,13 +62,22 @@ void* __wrap_reallocarray(void* block, size_t count, size_t size)
     return __real_reallocarray(block, count, size);
 }
 
-int __wrap_vasprintf(char** result, const char* format, va_list args)
+static bool vasprintf_refused()
 {
     ++hooks.vasprintf_calls;
-    if (hooks.vasprintf_errno != 0) {
+    if (hooks.vasprintf_errno != 0)
         errno = hooks.vasprintf_errno;
-        return -1;
-    }
-    return __real_vasprintf(result, format, args);
+    return hooks.vasprintf_errno != 0;
+}
+
+int __wrap_vasprintf(char** result, const char* format, va_list args)
+{
+    return vasprintf_refused() ? -1 : __real_vasprintf(result, format, args);
+}
+
+// The entry point that fortified builds (_FORTIFY_SOURCE) call in place of vasprintf.
+int __wrap___vasprintf_chk(char** result, int flag, const char* format, va_list args)
+{
+    return vasprintf_refused() ? -1 : __real___vasprintf_chk(result, flag, format, args);
 }
 }

@@ -3,12 +3,11 @@
 # paths it shares with other packages are diverted while it is installed and given back on removal.
 # The copy is an overlay on the root file system in a private mount namespace, its changes in a
 # tmpfs, so the real system and its package database stay as they are.
-# Usage: divert.sh DEB
+# Usage: divert.sh DEB DIVERTED (the list of diverted paths that the maintainer scripts use)
 set -uo pipefail
-deb=$1
-shared_paths=(/usr/bin/test /usr/share/man/man1/test.1.gz /usr/share/man/man3/daemon.3.gz)
 
 if [ "${1:-}" != --inside ]; then
+  deb=$1 diverted=$2
   [ -f "$deb" ] || { echo "FAIL: no package $deb"; exit 1; }
   if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
     echo "SKIP: installing the package needs root and a private mount namespace"
@@ -17,7 +16,7 @@ if [ "${1:-}" != --inside ]; then
   diversions_before=$(dpkg-divert --list | sort)
   scratch=$(mktemp -d)
   trap 'rmdir "$scratch"' EXIT
-  unshare -m bash "$0" --inside "$scratch" "$deb"
+  unshare -m bash "$0" --inside "$scratch" "$deb" "$diverted"
   status=$?
   # The real system must not have seen any of it.
   if [ "$(dpkg-divert --list | sort)" != "$diversions_before" ]; then
@@ -28,6 +27,8 @@ if [ "${1:-}" != --inside ]; then
 fi
 
 scratch=$2 deb=$3
+mapfile -t shared_paths < <(grep -v -e '^#' -e '^$' "$4")
+[ ${#shared_paths[@]} -gt 0 ] || { echo "FAIL: no diverted paths in $4"; exit 1; }
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 

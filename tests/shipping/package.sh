@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Debian package made by cpack in the build directory: its metadata, its file list, and its
-# programs run from a temporary root that it was unpacked into.
+# A package of the Debian build: its metadata, its file list, and its programs run from a
+# temporary root that it was unpacked into.
 # Usage: package.sh DEB ARCHITECTURE LIBDIR
 set -uo pipefail
 deb=$1 arch=$2 libdir=$3
@@ -36,6 +36,7 @@ expect_file -rwxr-xr-x usr/bin/launcher
 expect_file -rw-r--r-- "usr/$libdir/wrenkit/daemon.o"
 for lang in de fr; do expect_file -rw-r--r-- "usr/share/locale/$lang/LC_MESSAGES/wrenkit.mo"; done
 for page in man1/test.1 man1/launcher.1 man3/daemon.3; do expect_file -rw-r--r-- "usr/share/man/$page.gz"; done
+for doc in copyright changelog.gz; do expect_file -rw-r--r-- "usr/share/doc/wrenkit/$doc"; done
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# reproducible.sh [ARCH...]: builds the Debian packages of each architecture (default: the build
+# machine's) twice with reprotest, the second time in another build directory, on another date, in
+# another time zone, under another umask, locale, environment, home directory, search path and CPU
+# count, and checks that both builds give the same bytes (diffoscope shows any difference).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+version=$(dpkg-parsechangelog -S Version)
+[ $# -gt 0 ] || set -- "$(dpkg --print-architecture)"
+
+work=$PWD/build/deb/reproducible
+status=0
+for arch in "$@"; do
+  rm -rf "$work/$arch"
+  mkdir -p "$work/$arch/tmp"
+  bash scripts/export_tree.sh "$work/$arch/wrenkit-$version"
+  command="dpkg-buildpackage -b -us -uc"
+  [ "$arch" = "$(dpkg --print-architecture)" ] || command+=" -a$arch"
+  echo "reproducible: building for $arch twice (log: $work/$arch.log)"
+  start=$SECONDS
+  # Not varied: the user and group, the host and domain name (both need more privileges than a
+  # build has) and the file order (that needs a FUSE file system).
+  if (cd "$work/$arch" && TMPDIR=$work/$arch/tmp reprotest --verbosity=1 --store-dir=out \
+      --vary=-user_group,-domain_host,-fileordering \
+      -c "$command" "wrenkit-$version" '../*.deb' -- null) >"$work/$arch.log" 2>&1; then
+    echo "reproducible: $arch packages identical ($((SECONDS - start)) s)"
+    rm -rf "$work/$arch"
+  else
+    tail -n 60 "$work/$arch.log"
+    echo "reproducible: $arch packages differ or did not build; see $work/$arch.log and $work/$arch/out"
+    status=1
+  fi
+done
+exit $status
