@@ -3,7 +3,7 @@
 # prefix /usr); the daemon object to a directory of its own below the library directory.
 include(GNUInstallDirs)
 
-install(TARGETS test_program RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS test_program bracket_program RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Each deliverable is installed once its target exists.
 if(TARGET launcher)
   install(TARGETS launcher RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -22,3 +22,4 @@ foreach(page IN LISTS WK_MANUAL_PAGES)
   string(REGEX REPLACE "^.*\\.([0-9])$" "\\1" section ${page})
   install(FILES ${WK_MANUAL_BUILD_DIR}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
+install(FILES ${WK_MANUAL_BUILD_DIR}/bracket.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 RENAME "${WK_BRACKET_PAGE}.gz")

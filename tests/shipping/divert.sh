@@ -6,7 +6,8 @@
 # Usage: divert.sh DEB
 set -uo pipefail
 deb=$1
-shared_paths=(/usr/bin/test /usr/share/man/man1/test.1.gz /usr/share/man/man3/daemon.3.gz)
+shared_paths=(/usr/bin/test '/usr/bin/[' /usr/share/man/man1/test.1.gz '/usr/share/man/man1/[.1.gz'
+  /usr/share/man/man3/daemon.3.gz)
 
 if [ "${1:-}" != --inside ]; then
   [ -f "$deb" ] || { echo "FAIL: no package $deb"; exit 1; }
@@ -56,6 +57,16 @@ expected_diversions=$(for path in "${shared_paths[@]}"; do
   echo "diversion of $path to $path.distrib by wrenkit"
 done | sort)
 
+# same_file A B: the same contents, or, for symbolic links (a manual page that stands for another),
+# the same target: followed, a relative link in the copy would reach our file of that name.
+same_file() {
+  if [ -L "$1" ] || [ -L "$2" ]; then
+    [ -L "$1" ] && [ -L "$2" ] && [ "$(readlink "$1")" = "$(readlink "$2")" ]
+  else
+    cmp -s "$1" "$2"
+  fi
+}
+
 check_installed() {  # WHEN
   [ "$(in_root dpkg-query -W -f='${db:Status-Abbrev}' wrenkit)" = 'ii ' ] || fail "$1: wrenkit is not installed"
   [ "$(diversions)" = "$expected_diversions" ] || fail "$1: diversions are: $(diversions)"
@@ -63,26 +74,30 @@ check_installed() {  # WHEN
     cmp -s "$scratch/deb$path" "$root$path" || fail "$1: $path is not the packaged file"
     # The other package's file is set aside unchanged (this system's own copy, where it has one).
     if [ -e "$path" ]; then
-      cmp -s "$path" "$root$path.distrib" || fail "$1: $path.distrib is not the file set aside"
+      same_file "$path" "$root$path.distrib" || fail "$1: $path.distrib is not the file set aside"
     fi
   done
-  # Our program, where dpkg put it; run only once it is known to be ours.
-  cmp -s "$scratch/deb/usr/bin/test" "$root/usr/bin/test" || return
-  local out err status
-  err=$(mktemp)
-  out=$(in_root $WK_EMULATOR /usr/bin/test 1 -eq x 2>"$err")
-  status=$?
-  [ "$status" -eq 2 ] && [ -z "$out" ] && [ "$(cat "$err")" = "/usr/bin/test: invalid integer 'x'" ] ||
-    fail "$1: /usr/bin/test 1 -eq x: status $status (want 2), output '$out', errors: $(cat "$err")"
-  rm -f "$err"
+  # Our programs, where dpkg put them; each run only once it is known to be ours.
+  local program out err status
+  for program in /usr/bin/test '/usr/bin/['; do
+    cmp -s "$scratch/deb$program" "$root$program" || continue
+    err=$(mktemp)
+    out=$(in_root $WK_EMULATOR "$program" 1 -eq x 2>"$err")
+    status=$?
+    [ "$status" -eq 2 ] && [ -z "$out" ] && [ "$(cat "$err")" = "$program: ${want_error[$program]}" ] ||
+      fail "$1: $program 1 -eq x: status $status (want 2), output '$out', errors: $(cat "$err")"
+    rm -f "$err"
+  done
 }
+
+declare -A want_error=([/usr/bin/test]="invalid integer 'x'" ['/usr/bin/[']="missing ']'")
 
 check_removed() {  # WHEN
   [ -z "$(diversions)" ] || fail "$1: diversions left: $(diversions)"
   for path in "${shared_paths[@]}"; do
     [ ! -e "$root$path.distrib" ] || fail "$1: $path.distrib left behind"
     if [ -e "$path" ]; then
-      cmp -s "$path" "$root$path" || fail "$1: $path is not given back"
+      same_file "$path" "$root$path" || fail "$1: $path is not given back"
     else
       [ ! -e "$root$path" ] || fail "$1: $path left behind"
     fi
