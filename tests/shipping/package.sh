@@ -37,6 +37,7 @@ expect_file -rwxr-xr-x usr/bin/launcher
 expect_file -rw-r--r-- "usr/$libdir/wrenkit/daemon.o"
 for lang in de fr; do expect_file -rw-r--r-- "usr/share/locale/$lang/LC_MESSAGES/wrenkit.mo"; done
 for page in man1/test.1 'man1/\[.1' man1/launcher.1 man3/daemon.3; do expect_file -rw-r--r-- "usr/share/man/$page.gz"; done
+expect_file -rw-r--r-- 'usr/share/info/wrenkit\.info(\.gz)?'
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -77,6 +78,9 @@ run 1 '' '[' ']'
 run 3 'launched' launcher -e 'print "launched\n"; exit 3'
 # An extension reached through the dynamic loader that the launcher registers.
 run 0 '7' launcher -MPOSIX -e 'print POSIX::floor(7.5), "\n"'
+
+# The packaged manual, as info shows it.
+bash "$(dirname "$0")/info_manual.sh" "$root" || fail "the packaged manual (above)"
 
 # The packaged catalogue, in the place the package puts it, serves the packaged program.
 if unshare -m true 2>/dev/null && locale -a | grep -qx de_DE.utf8; then
