@@ -1,7 +1,6 @@
 // Entry point of [: test's start, then "--help" and "--version" alone, and the closing "]".
 // The behaviour comes from this file, not from argv[0]: copied under another name it is still [.
 #include "src/arguments.h"
-#include "src/parser.h"
 #include "src/usage.h"
 #include "support/process/close_output.h"
 #include "support/process/exit_status.h"
@@ -52,15 +51,5 @@ int main(int argc, char** argv)
     // The grammar finds the end of the operands by the null entry: it takes the place of the "]".
     --argc;
     argv[argc] = nullptr;
-
-    arg_list = argv;
-    arg_count = argc;
-    arg_pos = 1;
-    if (argc <= 1)
-        return 1;
-
-    const bool value = posixtest(argc - 1);
-    if (arg_pos != arg_count)
-        syntax_error(dcgettext(nullptr, "extra argument %s", LC_MESSAGES), quote_arg(arg_list[arg_pos]));
-    return value ? 0 : 1;
+    return evaluate_operands(argc, argv);
 }
