@@ -5,7 +5,7 @@
 # /usr/lib/<triplet>/wrenkit, as the Debian build places it).
 include(GNUInstallDirs)
 
-install(TARGETS test_program launcher RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS test_program bracket_program launcher RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES $<TARGET_OBJECTS:daemon_object>
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/${PROJECT_NAME} RENAME daemon.o)
 
@@ -18,3 +18,6 @@ foreach(page IN LISTS WK_MANUAL_PAGES)
   string(REGEX REPLACE "^.*\\.([0-9])$" "\\1" section ${page})
   install(FILES ${WK_MANUAL_BUILD_DIR}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
+install(FILES ${WK_MANUAL_BUILD_DIR}/bracket.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 RENAME "${WK_BRACKET_PAGE}.gz")
+
+install(FILES ${WK_INFO_MANUAL} DESTINATION ${CMAKE_INSTALL_INFODIR})

@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   gettext locales mandoc dpkg-dev util-linux mount python3 clang-format
   debhelper crossbuild-essential-armhf lintian reprotest faketime diffoscope-minimal
+  texinfo info install-info
 )
 
 if ! dpkg --print-foreign-architectures | grep -qx armhf; then

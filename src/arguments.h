@@ -11,3 +11,7 @@ extern int arg_pos;  // index of the next operand not yet consumed
 // translated and the arguments already quoted.
 [[noreturn]] void syntax_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void missing_argument_error();
+
+// Sets the argument state to argv (argv[argc] must be the null entry), evaluates the operands and
+// checks that every one was used. Returns the exit status: 0 true, 1 false or no operands.
+int evaluate_operands(int argc, char** argv);

@@ -1,4 +1,5 @@
-# The table of process-level cases of test, sourced by run_cases.sh once per locale.
+# The table of process-level cases of test, sourced by run_cases.sh once per locale and form
+# (test, and [ with the closing "]" that run_program adds).
 # expect STATUS MESSAGE OPERAND...   (MESSAGE after "test: "; «x» is x in the locale's marks)
 F=$fixtures
 
@@ -217,7 +218,7 @@ fi
 # --- Terminals: -t on a pseudo-terminal ---
 if command -v script >/dev/null; then
   for operand in 1 ' 1' +1 ' +1' '1 ' 01; do
-    if script -qec "$(printf '%q ' ${WK_EMULATOR:-} "$program" -t "$operand")" /dev/null >/dev/null 2>&1 </dev/null; then
+    if script -qec "$(printf '%q ' ${WK_EMULATOR:-} "$program" -t "$operand" "${closing[@]}")" /dev/null >/dev/null 2>&1 </dev/null; then
       passed=$((passed + 1))
     else
       failed=$((failed + 1)); printf 'FAIL (%s): -t [%s] on a terminal\n' "$LC_ALL" "$operand"
@@ -225,7 +226,7 @@ if command -v script >/dev/null; then
   done
   # Out of range, though cut to 32 bits they would name descriptor 1: false all the same.
   for operand in 4294967297 -4294967295; do
-    script -qec "$(printf '%q ' ${WK_EMULATOR:-} "$program" -t "$operand")" /dev/null >/dev/null 2>&1 </dev/null
+    script -qec "$(printf '%q ' ${WK_EMULATOR:-} "$program" -t "$operand" "${closing[@]}")" /dev/null >/dev/null 2>&1 </dev/null
     if [ $? = 1 ]; then
       passed=$((passed + 1))
     else
@@ -237,6 +238,6 @@ else
 fi
 
 # --- The program name from argv[0] begins every diagnostic ---
-argv0=/some/where/test
+argv0=/some/where/$form
 expect 2 'invalid integer «x»' 1 -eq x
-argv0=test
+argv0=$form

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# run_cases.sh TEST_PROGRAM: runs the table of process-level cases (cases.sh) in the C locale and
-# in C.UTF-8. Each case gives argv, the exit status and the exact standard error; standard output
-# must stay empty. Set WK_EMULATOR to run a target program.
+# run_cases.sh TEST_PROGRAM [BRACKET_PROGRAM]: runs the table of process-level cases (cases.sh) in
+# the C locale and in C.UTF-8, as test and again as [ with a closing "]". Each case gives argv, the
+# exit status and the exact standard error; standard output must stay empty. Then the cases of [
+# alone. Set WK_EMULATOR to run a target program.
 set -u
-program=$1
+test_program=$1 bracket_program=${2:-}
 here=$(dirname "$0")
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
@@ -13,12 +14,13 @@ failed=0
 passed=0
 skipped=0
 
-# Runs the program with argv[0] set to $argv0, into $work/out and $work/err; sets status.
+# Runs the program with argv[0] set to $argv0 and the operands followed by $closing (the "]" of
+# the bracket form), into $work/out and $work/err; sets status.
 run_program() {
   if [ -n "${WK_EMULATOR:-}" ]; then
-    $wrapper $WK_EMULATOR -0 "$argv0" "$program" "$@" >"$work/out" 2>"$work/err" <"$stdin_file"
+    $wrapper $WK_EMULATOR -0 "$argv0" "$program" "$@" "${closing[@]}" >"$work/out" 2>"$work/err" <"$stdin_file"
   else
-    $wrapper bash -c 'exec -a "$0" "$@"' "$argv0" "$program" "$@" >"$work/out" 2>"$work/err" <"$stdin_file"
+    $wrapper bash -c 'exec -a "$0" "$@"' "$argv0" "$program" "$@" "${closing[@]}" >"$work/out" 2>"$work/err" <"$stdin_file"
   fi
   status=$?
 }
@@ -70,18 +72,49 @@ mkdir "$fixtures"
 source "$here/fixtures.sh"
 make_fixtures "$fixtures"
 
-for locale in C C.UTF-8; do
-  export LC_ALL=$locale
-  if [ "$locale" = C ]; then
+set_locale() {
+  export LC_ALL=$1
+  if [ "$1" = C ]; then
     open_mark="'" close_mark="'"
   else
     open_mark=$'\u2018' close_mark=$'\u2019'
   fi
-  argv0=test
-  wrapper=
-  stdin_file=/dev/null
-  source "$here/cases.sh"
+}
+wrapper=
+stdin_file=/dev/null
+
+# The same table for both forms: "[ OPERANDS ]" must do exactly what "test OPERANDS" does.
+forms=(test)
+[ -n "$bracket_program" ] && forms+=('[')
+for form in "${forms[@]}"; do
+  if [ "$form" = test ]; then
+    program=$test_program closing=()
+  else
+    program=$bracket_program closing=(']')
+  fi
+  for locale in C C.UTF-8; do
+    set_locale "$locale"
+    argv0=$form
+    source "$here/cases.sh"
+  done
 done
+
+if [ -n "$bracket_program" ]; then
+  bracket_copy=$work/test
+  cp "$bracket_program" "$bracket_copy"
+  program=$bracket_program closing=() argv0='['
+  for locale in C C.UTF-8; do
+    set_locale "$locale"
+    source "$here/bracket_cases.sh"
+  done
+  # Built as test, the name [ changes nothing: "--help" is a string, a closing "]" an operand.
+  program=$test_program argv0='['
+  expect 0 '' --help
+  expect 0 '' --version
+  expect 2 'missing argument after «]»' x ']'
+else
+  skip 'the cases of [: no [ program given'
+fi
 
 printf '%d passed, %d failed, %d skipped\n' "$passed" "$failed" "$skipped"
 [ "$failed" -eq 0 ]

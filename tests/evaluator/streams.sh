@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# streams.sh TEST PRINT_USAGE_PROGRAM HELP_TEXT: closing the standard streams for real, and the
-# help text. HELP_TEXT is the expected full help.
+# streams.sh TEST PRINT_USAGE_PROGRAM HELP_TEXT BRACKET VERSION_TEXT: closing the standard streams
+# for real, and the help text. HELP_TEXT is the expected full help, VERSION_TEXT the expected
+# version text of [ (BRACKET).
 set -u
 test_program=$1
 usage_program=$2
 help_text=$3
+bracket_program=$4
+version_text=$5
 source "$(dirname "$0")/lib.sh"
 export LC_ALL=C
 
@@ -67,5 +70,34 @@ if locale -a 2>/dev/null | grep -qx 'en_US.utf8'; then
 else
   skip 'help text in an English locale: en_US.UTF-8 is not installed'
 fi
+
+# [ prints the same help for "--help" alone, and its version text for "--version" alone, whatever
+# its name; both go through the same check of standard output at exit.
+for argv0 in '[' /usr/bin/test; do
+  run "$argv0" "$bracket_program" --help >"$work/help" 2>"$work/err"
+  check "$argv0 --help: status and standard error" 0 $? "$empty" "$work/err"
+  if cmp -s "$help_text" "$work/help"; then passed=$((passed + 1)); else
+    failed=$((failed + 1)); printf 'FAIL %s --help in C:\n' "$argv0"; diff "$help_text" "$work/help"; fi
+  run "$argv0" "$bracket_program" --version >"$work/version" 2>"$work/err"
+  check "$argv0 --version: status and standard error" 0 $? "$empty" "$work/err"
+  if cmp -s "$version_text" "$work/version"; then passed=$((passed + 1)); else
+    failed=$((failed + 1)); printf 'FAIL %s --version in C:\n' "$argv0"; diff "$version_text" "$work/version"; fi
+done
+for option in --help --version; do
+  printf '[: write error: No space left on device\n' >"$want"
+  run '[' "$bracket_program" "$option" >/dev/full 2>"$work/err"
+  check "[ $option to /dev/full" 2 $? "$want" "$work/err"
+  printf '[: write error: Bad file descriptor\n' >"$want"
+  run '[' "$bracket_program" "$option" >&- 2>"$work/err"
+  check "[ $option to a closed standard output" 2 $? "$want" "$work/err"
+done
+# Nothing written: a closed standard output is no error for the expression itself.
+run '[' "$bracket_program" a = a ']' >&- 2>"$work/err"
+check '[ true ] with standard output closed' 0 $? "$empty" "$work/err"
+printf "[: missing ']'\n" >"$want"
+run '[' "$bracket_program" a = a >"$work/out" 2>"$work/err"
+check '[ without "]"' 2 $? "$want" "$work/err" "$work/out"
+run '[' "$bracket_program" a = a >"$work/out" 2>/dev/full
+check '[ without "]" to a full standard error' 2 $? "$empty" "$empty" "$work/out"
 
 finish

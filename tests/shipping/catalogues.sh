@@ -17,7 +17,7 @@ required=(
   '-ef does not accept -l' 'memory exhausted' 'write error' 'unable to display error message'
   'test and/or [' '`' "'" "Try '%s --help' for more information.\\n"
   'Full documentation <%s%s>\n' "or available locally via: info '(wrenkit) %s%s'\\n"
-  '      --help        display this help and exit\n'
+  '      --help        display this help and exit\n' 'missing %s' '%s (%s) %s\n'
 )
 for msgid in "${required[@]}"; do
   grep -qxF "msgid \"${msgid//\"/\\\"}\"" "$template" || fail "template lacks \"$msgid\""

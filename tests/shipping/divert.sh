@@ -57,6 +57,16 @@ expected_diversions=$(for path in "${shared_paths[@]}"; do
   echo "diversion of $path to $path.distrib by wrenkit"
 done | sort)
 
+# same_file A B: the same contents, or, for symbolic links (a manual page that stands for another),
+# the same target: followed, a relative link in the copy would reach our file of that name.
+same_file() {
+  if [ -L "$1" ] || [ -L "$2" ]; then
+    [ -L "$1" ] && [ -L "$2" ] && [ "$(readlink "$1")" = "$(readlink "$2")" ]
+  else
+    cmp -s "$1" "$2"
+  fi
+}
+
 check_installed() {  # WHEN
   [ "$(in_root dpkg-query -W -f='${db:Status-Abbrev}' wrenkit)" = 'ii ' ] || fail "$1: wrenkit is not installed"
   [ "$(diversions)" = "$expected_diversions" ] || fail "$1: diversions are: $(diversions)"
@@ -64,26 +74,35 @@ check_installed() {  # WHEN
     cmp -s "$scratch/deb$path" "$root$path" || fail "$1: $path is not the packaged file"
     # The other package's file is set aside unchanged (this system's own copy, where it has one).
     if [ -e "$path" ]; then
-      cmp -s "$path" "$root$path.distrib" || fail "$1: $path.distrib is not the file set aside"
+      same_file "$path" "$root$path.distrib" || fail "$1: $path.distrib is not the file set aside"
     fi
   done
-  # Our program, where dpkg put it; run only once it is known to be ours.
-  cmp -s "$scratch/deb/usr/bin/test" "$root/usr/bin/test" || return
-  local out err status
-  err=$(mktemp)
-  out=$(in_root $WK_EMULATOR /usr/bin/test 1 -eq x 2>"$err")
-  status=$?
-  [ "$status" -eq 2 ] && [ -z "$out" ] && [ "$(cat "$err")" = "/usr/bin/test: invalid integer 'x'" ] ||
-    fail "$1: /usr/bin/test 1 -eq x: status $status (want 2), output '$out', errors: $(cat "$err")"
-  rm -f "$err"
+  # The manual, listed in the info directory by the install-info trigger, as a user asks for it.
+  grep -qF '(wrenkit)test invocation.' "$root/usr/share/info/dir" ||
+    fail "$1: the info directory does not list the manual"
+  [[ "$(in_root info --output=- '(wrenkit) test invocation' 2>&1 | head -n 1)" == \
+    "File: wrenkit.info,  Node: test invocation,"* ]] || fail "$1: info does not show (wrenkit) test invocation"
+  # Our programs, where dpkg put them; each run only once it is known to be ours.
+  local program out err status
+  for program in /usr/bin/test '/usr/bin/['; do
+    cmp -s "$scratch/deb$program" "$root$program" || continue
+    err=$(mktemp)
+    out=$(in_root $WK_EMULATOR "$program" 1 -eq x 2>"$err")
+    status=$?
+    [ "$status" -eq 2 ] && [ -z "$out" ] && [ "$(cat "$err")" = "$program: ${want_error[$program]}" ] ||
+      fail "$1: $program 1 -eq x: status $status (want 2), output '$out', errors: $(cat "$err")"
+    rm -f "$err"
+  done
 }
+
+declare -A want_error=([/usr/bin/test]="invalid integer 'x'" ['/usr/bin/[']="missing ']'")
 
 check_removed() {  # WHEN
   [ -z "$(diversions)" ] || fail "$1: diversions left: $(diversions)"
   for path in "${shared_paths[@]}"; do
     [ ! -e "$root$path.distrib" ] || fail "$1: $path.distrib left behind"
     if [ -e "$path" ]; then
-      cmp -s "$path" "$root$path" || fail "$1: $path is not given back"
+      same_file "$path" "$root$path" || fail "$1: $path is not given back"
     else
       [ ! -e "$root$path" ] || fail "$1: $path left behind"
     fi

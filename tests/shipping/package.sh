@@ -28,15 +28,17 @@ done
 
 # The file list: path, mode and owner of everything shipped.
 listing=$(dpkg-deb -c "$deb") || exit 1
-expect_file() {  # MODE PATH
+expect_file() {  # MODE PATH (a regular expression: "[" escaped)
   grep -Eq "^$1 root/root +[0-9]+ [0-9-]+ [0-9:]+ \./$2\$" <<<"$listing" || fail "not in the package as $1 root/root: /$2"
 }
 expect_file -rwxr-xr-x usr/bin/test
+expect_file -rwxr-xr-x 'usr/bin/\['
 expect_file -rwxr-xr-x usr/bin/launcher
 expect_file -rw-r--r-- "usr/$libdir/wrenkit/daemon.o"
 for lang in de fr; do expect_file -rw-r--r-- "usr/share/locale/$lang/LC_MESSAGES/wrenkit.mo"; done
-for page in man1/test.1 man1/launcher.1 man3/daemon.3; do expect_file -rw-r--r-- "usr/share/man/$page.gz"; done
+for page in man1/test.1 'man1/\[.1' man1/launcher.1 man3/daemon.3; do expect_file -rw-r--r-- "usr/share/man/$page.gz"; done
 for doc in copyright changelog.gz; do expect_file -rw-r--r-- "usr/share/doc/wrenkit/$doc"; done
+expect_file -rw-r--r-- 'usr/share/info/wrenkit\.info\.gz'
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -47,7 +49,7 @@ case $arch in
   amd64) machine='Advanced Micro Devices X86-64' ;;
   *) machine='' ;;
 esac
-for file in usr/bin/test usr/bin/launcher "usr/$libdir/wrenkit/daemon.o"; do
+for file in usr/bin/test 'usr/bin/[' usr/bin/launcher "usr/$libdir/wrenkit/daemon.o"; do
   [ -e "$root/$file" ] || continue
   got=$(readelf -h "$root/$file" | sed -n 's/^ *Machine: *//p')
   [ -z "$machine" ] || [ "$got" = "$machine" ] || fail "/$file is built for $got, not $arch"
@@ -72,9 +74,14 @@ run() {
 run 0 '' test 1 -lt 2
 run 1 '' test abc = abd
 run 0 '' test -l hello -eq 5
+run 0 '' '[' -l hello -eq 5 ']'
+run 1 '' '[' ']'
 run 3 'launched' launcher -e 'print "launched\n"; exit 3'
 # An extension reached through the dynamic loader that the launcher registers.
 run 0 '7' launcher -MPOSIX -e 'print POSIX::floor(7.5), "\n"'
+
+# The packaged manual, as info shows it.
+bash "$(dirname "$0")/info_manual.sh" "$root" || fail "the packaged manual (above)"
 
 # The packaged catalogue, in the place the package puts it, serves the packaged program.
 if unshare -m true 2>/dev/null && locale -a | grep -qx de_DE.utf8; then
@@ -82,7 +89,7 @@ if unshare -m true 2>/dev/null && locale -a | grep -qx de_DE.utf8; then
     mount --make-rprivate / && mount --bind "$1/usr/share/locale" /usr/share/locale || exit 1
     shift
     env -u LANGUAGE LC_ALL=de_DE.UTF-8 "$@" 2>&1' - "$root" $WK_EMULATOR "$root/usr/bin/test" 1 -eq x)
-  [[ "$got" == *": ungültige Ganzzahl ‚x‘" ]] || fail "packaged catalogue not used: $got"
+  [[ "$got" == *": ungültige Ganzzahl „x“" ]] || fail "packaged catalogue not used: $got"
 else
   echo "SKIP (part): packaged catalogue, no private mount namespace or no de_DE.UTF-8 locale"
 fi

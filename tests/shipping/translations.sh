@@ -8,14 +8,8 @@ set -uo pipefail
 set -f
 program=$1 catalogues=$2 usage_program=${3:-}
 
-if [ -z "${WK_PRIVATE_MOUNTS:-}" ]; then
-  if ! unshare -m true 2>/dev/null; then
-    echo "SKIP: no private mount namespace here (unshare -m needs root)"
-    exit 77
-  fi
-  exec unshare -m env WK_PRIVATE_MOUNTS=1 bash "$0" "$@"
-fi
-mount --make-rprivate / && mount --bind "$catalogues" /usr/share/locale || exit 1
+source "$(dirname "$0")/catalogue_tree.sh"
+use_catalogue_tree "$catalogues" "$0" "$@"
 
 for name in de_DE.utf8 fr_FR.utf8; do
   if ! locale -a | grep -qx "$name"; then
@@ -61,17 +55,17 @@ cases=(
   "1 -lt é"
 )
 german=(
-  "ungültige Ganzzahl ‚x‘"
-  "fehlendes Argument nach ‚b‘"
-  "‚b‘: binärer Operator erwartet"
-  "‚)‘ erwartet"
-  "‚)‘ erwartet, ‚c‘ gefunden"
-  "‚-q‘: unärer Operator erwartet"
-  "überzähliges Argument ‚b‘"
+  "ungültige Ganzzahl „x“"
+  "fehlendes Argument nach „b“"
+  "„b“: binärer Operator erwartet"
+  "„)“ erwartet"
+  "„)“ erwartet, „c“ gefunden"
+  "„-q“: unärer Operator erwartet"
+  "überzähliges Argument „b“"
   "-nt akzeptiert kein -l"
   "-ot akzeptiert kein -l"
   "-ef akzeptiert kein -l"
-  "ungültige Ganzzahl ‚é‘"
+  "ungültige Ganzzahl „é“"
 )
 o="«$nbsp" c="$nbsp»"
 french=(
@@ -137,7 +131,7 @@ check_help() {
   done <<<"$english"
 }
 if [ -n "$usage_program" ]; then
-  check_help de_DE.UTF-8 "Weitere Informationen mit ‚test --help‘." \
+  check_help de_DE.UTF-8 "Weitere Informationen mit „test --help“." \
     "Aufruf: test AUSDRUCK" \
     "Ihre Shell hat möglicherweise eine eigene Version von test und/oder [, die" \
     "Übersetzungsfehler bitte melden an <https://wrenkit.example.org/translation/>" \
@@ -145,7 +139,7 @@ if [ -n "$usage_program" ]; then
     "oder lokal verfügbar mit: info '(wrenkit) test invocation'"
   check_help fr_FR.UTF-8 "Saisissez ${o}test --help${c} pour plus d’informations." \
     "Usage${nbsp}: test EXPRESSION" \
-    "Votre shell peut avoir sa propre version de test et/ou [, qui remplace en général" \
+    "Votre shell peut avoir sa propre version de test et/ou [, qui remplace" \
     "Signalez les erreurs de traduction à <https://wrenkit.example.org/translation/>" \
     "Documentation complète${nbsp}: <https://wrenkit.example.org/test>" \
     "ou disponible localement par${nbsp}: info '(wrenkit) test invocation'"
