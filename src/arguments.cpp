@@ -1,13 +1,12 @@
 // The evaluator's argument state and the two error exits that every part of it shares.
 #include "src/arguments.h"
 
+#include "support/process/locale_setup.h"
 #include "support/process/report.h"
 #include "support/quote/quote_slots.h"
 
-#include <clocale>
 #include <cstdarg>
 #include <cstdlib>
-#include <libintl.h>
 
 char** arg_list;
 int arg_count;
@@ -25,6 +24,5 @@ void syntax_error(const char* format, ...)
 void missing_argument_error()
 {
     // Names the last operand of the command line, not the one at the cursor.
-    syntax_error(dcgettext(nullptr, "missing argument after %s", LC_MESSAGES),
-                 quote_arg(arg_list[arg_count - 1]));
+    syntax_error(catalogue_text("missing argument after %s"), quote_arg(arg_list[arg_count - 1]));
 }
