@@ -11,14 +11,7 @@ set -u
 test_program=$1 reference=$2 write_program=$3 write_reference=$4 catalogues=$5 exhausted=${6:-}
 here=$(dirname "$0")
 
-if [ -z "${WK_PRIVATE_MOUNTS:-}" ]; then
-  if ! unshare -m true 2>/dev/null; then
-    echo "SKIP: no private mount namespace here (unshare -m needs root)"
-    exit 77
-  fi
-  exec unshare -m env WK_PRIVATE_MOUNTS=1 bash "$0" "$@"
-fi
-mount --make-rprivate / && mount --bind "$catalogues" /usr/share/locale || exit 1
+source "$(dirname "$0")/../catalogue_mount.sh"
 source "$here/lib.sh"
 chmod 755 "$work"
 

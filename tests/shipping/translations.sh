@@ -8,14 +8,7 @@ set -uo pipefail
 set -f
 program=$1 catalogues=$2 usage_program=${3:-}
 
-if [ -z "${WK_PRIVATE_MOUNTS:-}" ]; then
-  if ! unshare -m true 2>/dev/null; then
-    echo "SKIP: no private mount namespace here (unshare -m needs root)"
-    exit 77
-  fi
-  exec unshare -m env WK_PRIVATE_MOUNTS=1 bash "$0" "$@"
-fi
-mount --make-rprivate / && mount --bind "$catalogues" /usr/share/locale || exit 1
+source "$(dirname "$0")/../catalogue_mount.sh"
 
 for name in de_DE.utf8 fr_FR.utf8; do
   if ! locale -a | grep -qx "$name"; then
