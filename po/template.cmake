@@ -7,7 +7,7 @@
 string(REPLACE "|" ";" SOURCES "${SOURCES}")
 execute_process(
   COMMAND ${XGETTEXT} --language=C++ --from-code=UTF-8 --force-po
-    --add-comments=TRANSLATORS: --keyword=dcgettext:2 --keyword=gettext --keyword=_ --keyword=N_
+    --add-comments=TRANSLATORS: --keyword=dcgettext:2 --keyword=catalogue_text --keyword=gettext --keyword=_ --keyword=N_
     --package-name=wrenkit --package-version=${VERSION} --msgid-bugs-address=${TEAM_URL}
     --output=${OUTPUT}.tmp ${SOURCES}
   RESULT_VARIABLE status)

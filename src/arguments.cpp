@@ -2,13 +2,12 @@
 #include "src/arguments.h"
 
 #include "src/parser.h"
+#include "support/process/locale_setup.h"
 #include "support/process/report.h"
 #include "support/quote/quote_slots.h"
 
-#include <clocale>
 #include <cstdarg>
 #include <cstdlib>
-#include <libintl.h>
 
 char** arg_list;
 int arg_count;
@@ -33,13 +32,12 @@ int evaluate_operands(int argc, char** argv)
 
     const bool value = posixtest(argc - 1);
     if (arg_pos != arg_count)
-        syntax_error(dcgettext(nullptr, "extra argument %s", LC_MESSAGES), quote_arg(arg_list[arg_pos]));
+        syntax_error(catalogue_text("extra argument %s"), quote_arg(arg_list[arg_pos]));
     return value ? 0 : 1;
 }
 
 void missing_argument_error()
 {
     // Names the last operand of the command line, not the one at the cursor.
-    syntax_error(dcgettext(nullptr, "missing argument after %s", LC_MESSAGES),
-                 quote_arg(arg_list[arg_count - 1]));
+    syntax_error(catalogue_text("missing argument after %s"), quote_arg(arg_list[arg_count - 1]));
 }

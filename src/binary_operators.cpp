@@ -5,13 +5,10 @@
 #include "src/file_times.h"
 #include "src/integers.h"
 #include "src/internal_assertion.h"
+#include "support/process/locale_setup.h"
 #include "support/quote/quote_slots.h"
 
-#include <clocale>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <libintl.h>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -105,10 +102,10 @@ bool same_file(const char* left_name, const char* right_name)
 [[noreturn]] void no_length_accepted(binary_kind kind)
 {
     if (kind == binary_kind::newer_than)
-        syntax_error("%s", dcgettext(nullptr, "-nt does not accept -l", LC_MESSAGES));
+        syntax_error("%s", catalogue_text("-nt does not accept -l"));
     if (kind == binary_kind::older_than)
-        syntax_error("%s", dcgettext(nullptr, "-ot does not accept -l", LC_MESSAGES));
-    syntax_error("%s", dcgettext(nullptr, "-ef does not accept -l", LC_MESSAGES));
+        syntax_error("%s", catalogue_text("-ot does not accept -l"));
+    syntax_error("%s", catalogue_text("-ef does not accept -l"));
 }
 
 }  // namespace
@@ -138,7 +135,7 @@ bool binary_operator(bool length_on_left)
     const binary_token* const token = find_binary_token(op_text);
     if (token == nullptr) {
         if (op_text[0] == '-')
-            syntax_error(dcgettext(nullptr, "%s: unknown binary operator", LC_MESSAGES), quote_arg(op_text));
+            syntax_error(catalogue_text("%s: unknown binary operator"), quote_arg(op_text));
         // A broken precondition of the callers: reading on would crash.
         evaluator_assert(0, 376, "binary_operator");
     }

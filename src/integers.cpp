@@ -2,17 +2,25 @@
 #include "src/integers.h"
 
 #include "src/arguments.h"
+#include "support/process/locale_setup.h"
 #include "support/quote/quote_slots.h"
 
 #include <cctype>
-#include <clocale>
-#include <libintl.h>
 
 namespace {
 
 // Digits are ASCII in every locale; white space is the current locale's.
 bool is_digit(char c) { return '0' <= c && c <= '9'; }
-bool is_space(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
+
+// No locale may class a digit as white space, so only other bytes need the locale, and an
+// operand of plain digits answers without it; the terminating NUL is never stepped over.
+bool is_space(char c)
+{
+    if (c == '\0' || is_digit(c))
+        return false;
+    prepare_locale();
+    return isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 const char* skip_zeros(const char* digits)
 {
@@ -61,7 +69,7 @@ const char* parse_integer_operand(const char* operand)
         if (*p == '\0')
             return number;
     }
-    syntax_error(dcgettext(nullptr, "invalid integer %s", LC_MESSAGES), quote_arg(operand));
+    syntax_error(catalogue_text("invalid integer %s"), quote_arg(operand));
 }
 
 int compare_decimal_strings(const char* a, const char* b)

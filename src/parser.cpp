@@ -23,14 +23,13 @@
 #include "src/binary_operators.h"
 #include "src/internal_assertion.h"
 #include "src/unary_operators.h"
+#include "support/process/locale_setup.h"
 #include "support/process/nofail_alloc.h"
 #include "support/quote/quote_slots.h"
 
-#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <libintl.h>
 
 namespace {
 
@@ -92,7 +91,7 @@ count_rule three_operands()
     }
     if (is_token(middle, "-a") || is_token(middle, "-o"))
         return count_rule::grammar;
-    syntax_error(dcgettext(nullptr, "%s: binary operator expected", LC_MESSAGES), quote_arg(middle));
+    syntax_error(catalogue_text("%s: binary operator expected"), quote_arg(middle));
 }
 
 count_rule count_rules(int nargs)
@@ -143,10 +142,9 @@ int open_group()
 bool close_group(bool value)
 {
     if (arg_list[arg_pos] == nullptr)
-        syntax_error(dcgettext(nullptr, "%s expected", LC_MESSAGES), quote_arg(")"));
+        syntax_error(catalogue_text("%s expected"), quote_arg(")"));
     if (!is_token(current(), ")"))
-        syntax_error(dcgettext(nullptr, "%s expected, found %s", LC_MESSAGES), quote_arg_n(0, ")"),
-                     quote_arg_n(1, current()));
+        syntax_error(catalogue_text("%s expected, found %s"), quote_arg_n(0, ")"), quote_arg_n(1, current()));
     ++arg_pos;
     return value;
 }

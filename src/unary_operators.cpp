@@ -4,14 +4,13 @@
 #include "src/arguments.h"
 #include "src/file_times.h"
 #include "src/integers.h"
+#include "support/process/locale_setup.h"
 #include "support/quote/quote_slots.h"
 
 #include <cerrno>
 #include <climits>
-#include <clocale>
 #include <cstdint>
 #include <cstdlib>
-#include <libintl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +91,8 @@ bool is_terminal(const char* operand)
 {
     const char* const number = parse_integer_operand(operand);
     errno = 0;
+    // strtol asks the locale about the first byte only: a digit, never white space, or a "-",
+    // about which parse_integer_operand has asked the locale already.
     const long fd = strtol(number, nullptr, 10);
     // Where long is wider than a descriptor, a value no descriptor can have is simply false.
     if (errno == ERANGE || fd < 0 || fd > INT_MAX)
@@ -144,5 +145,5 @@ bool unary_predicate()
         arg_pos = p + 2;
         return test.holds(arg_list[p + 1]);
     }
-    syntax_error(dcgettext(nullptr, "%s: unary operator expected", LC_MESSAGES), quote_arg(arg_list[p]));
+    syntax_error(catalogue_text("%s: unary operator expected"), quote_arg(arg_list[p]));
 }

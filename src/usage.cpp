@@ -1,6 +1,7 @@
 // The help text of the condition evaluator.
 #include "src/usage.h"
 
+#include "support/process/locale_setup.h"
 #include "support/process/program_name.h"
 
 #include <clocale>
@@ -149,6 +150,7 @@ void print_trailer()
 
 void print_usage(int status)
 {
+    prepare_locale();
     if (status != 0) {
         fprintf(stderr, dcgettext(nullptr, "Try '%s --help' for more information.\n", LC_MESSAGES),
                 stored_program_name);

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# startup.sh BUILD_DIR [ROUNDS]: whole-process time of `test a = a` against a program that only
-# does the same set-up, interleaved, in the C locale and in C.UTF-8; then the time of large
-# inputs, to show that the cost grows linearly with the argument list. A benchmark, not a test.
+# startup.sh BUILD_DIR [ROUNDS]: whole-process time of `test a = a` against a program that does
+# nothing (the limit: ratio 1) and one that only does the locale set-up of a program like test
+# (the floor), interleaved, in C, C.UTF-8 and de_DE.UTF-8; the error path `test 1 -eq x` against
+# the floor, beside a test build that sets its locale up at start, when the build has one; then
+# the time of large inputs, to show that the cost grows linearly with the argument list. A
+# benchmark, not a test.
 set -euo pipefail
 build=${1:?usage: startup.sh BUILD_DIR [ROUNDS]}
 rounds=${2:-2000}
 test_program=$build/bin/test
+nothing=$build/bin/startup_nothing
 floor=$build/bin/startup_floor
+at_start=$build/bin/test_locale_at_start
 timer=$build/bin/startup_timer
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -18,9 +23,19 @@ repeat() { local count=$1; shift; { yes "$(printf '%s\n' "$@")" || true; } | hea
 
 args none
 args equal a = a
-for locale in C C.UTF-8; do
-  echo "== start-up, LC_ALL=$locale, $rounds interleaved runs each"
-  LC_ALL=$locale "$timer" "$rounds" floor "$floor" "$work/none" 'test a = a' "$test_program" "$work/equal"
+args invalid 1 -eq x
+for locale in C C.UTF-8 de_DE.UTF-8; do
+  echo "== start-up, LC_ALL=$locale, $rounds interleaved runs each (ratio: against doing nothing)"
+  LC_ALL=$locale "$timer" "$rounds" 'do nothing' "$nothing" "$work/none" \
+    'floor (locale set-up)' "$floor" "$work/none" 'test a = a' "$test_program" "$work/equal"
+done
+for locale in C C.UTF-8 de_DE.UTF-8; do
+  echo "== error path, LC_ALL=$locale, $rounds interleaved runs each (ratio: against the floor)"
+  subjects=('floor (locale set-up)' "$floor" "$work/none" 'test 1 -eq x' "$test_program" "$work/invalid")
+  if [ -x "$at_start" ]; then
+    subjects+=('test 1 -eq x, set-up at start' "$at_start" "$work/invalid")
+  fi
+  LC_ALL=$locale "$timer" "$rounds" "${subjects[@]}"
 done
 
 echo "== large inputs, LC_ALL=C (ratio: against the floor)"

@@ -2,12 +2,11 @@
 #include "support/process/close_output.h"
 
 #include "support/process/exit_status.h"
+#include "support/process/locale_setup.h"
 #include "support/quote/quote_slots.h"
 
 #include <cerrno>
-#include <clocale>
 #include <error.h>
-#include <libintl.h>
 #include <stdio_ext.h>
 #include <unistd.h>
 
@@ -106,7 +105,7 @@ int close_and_check_stream(FILE* stream)
 void close_output_at_exit()
 {
     if (close_and_check_stream(stdout) != 0 && !(ignore_broken_pipe && errno == EPIPE)) {
-        const char* const message = dcgettext(nullptr, "write error", LC_MESSAGES);
+        const char* const message = catalogue_text("write error");
         const int error_number = errno;
         if (write_error_file_name != nullptr)
             error(0, error_number, "%s: %s", quote_colon(write_error_file_name), message);

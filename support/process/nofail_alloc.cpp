@@ -1,17 +1,16 @@
 #include "support/process/nofail_alloc.h"
 
 #include "support/process/exit_status.h"
+#include "support/process/locale_setup.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <error.h>
-#include <libintl.h>
-#include <locale.h>
 
 void die_memory_exhausted()
 {
-    error(failure_exit_status, 0, "%s", dcgettext(nullptr, "memory exhausted", LC_MESSAGES));
+    error(failure_exit_status, 0, "%s", catalogue_text("memory exhausted"));
     // Only reached when failure_exit_status is 0: ending the process is not optional.
     abort();
 }

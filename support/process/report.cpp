@@ -1,5 +1,6 @@
 #include "support/process/report.h"
 
+#include "support/process/locale_setup.h"
 #include "support/process/nofail_alloc.h"
 
 #include <cerrno>
@@ -8,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <error.h>
-#include <libintl.h>
-#include <locale.h>
 
 void report_verror(int status, int errnum, const char* format, va_list args)
 {
@@ -19,10 +18,12 @@ void report_verror(int status, int errnum, const char* format, va_list args)
 void report_verror_at_line(int status, int errnum, const char* file_name, unsigned line, const char* format,
                            va_list args)
 {
+    // The error number's text follows the locale, like the message.
+    prepare_locale();
     char* message = format_to_string(format, args);
     if (message == nullptr) {
         const int format_errno = errno;
-        error(0, format_errno, dcgettext(nullptr, "unable to display error message", LC_MESSAGES));
+        error(0, format_errno, catalogue_text("unable to display error message"));
         abort();
     }
     // The finished text may hold quoted operands with any characters: never a format again.

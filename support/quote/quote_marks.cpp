@@ -1,5 +1,7 @@
 #include "support/quote/quote_marks.h"
 
+#include "support/process/locale_setup.h"
+
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -15,6 +17,7 @@ static constexpr char gb18030_close[] = "\xa1\xaf";  // U+2019 in GB18030
 
 void lookup_quote_marks(quote_style style, const char** open_mark, const char** close_mark)
 {
+    prepare_locale();
     // Each key's pointer is kept: without a translation, dcgettext hands that very pointer back.
     const char* open_key;
     const char* close_key;
@@ -62,6 +65,7 @@ const char* choose_quote_mark(const char* key, quote_style style)
 
 const char* current_charset()
 {
+    prepare_locale();
     const char* name = nl_langinfo(CODESET);
     return name != nullptr && name[0] != '\0' ? name : "ASCII";
 }
@@ -77,6 +81,7 @@ size_t decode_multibyte(char32_t* out, const char* bytes, size_t available, mbst
     }
     if (state == nullptr)
         state = &shared_decode_state;
+    prepare_locale();
     const size_t result = mbrtoc32(out, bytes, available, state);
     if (result == static_cast<size_t>(-3))
         abort();
@@ -121,4 +126,8 @@ int copy_locale_name(int category, char* buffer, size_t size)
     return ERANGE;
 }
 
-const char* current_locale_name(int category) { return setlocale(category, nullptr); }
+const char* current_locale_name(int category)
+{
+    prepare_locale();
+    return setlocale(category, nullptr);
+}

@@ -7,6 +7,7 @@
 #include <cuchar>
 #include <cwctype>
 
+#include "support/process/locale_setup.h"
 #include "support/quote/quote_marks.h"
 
 // One call may run up to three passes: the styles that leave out their outer quotation marks
@@ -684,6 +685,8 @@ pass_end run_pass(call_state& call, pass_state& pass)
 size_t render_quoted(char* buffer, size_t size, const char* argument, size_t length, quote_style style,
                      int flags, const uint32_t* extra_chars, const char* open_quote, const char* close_quote)
 {
+    // Marks, character lengths and printability all come from the locale.
+    prepare_locale();
     call_state call = {reinterpret_cast<const unsigned char*>(argument), length, size, open_quote,
                        close_quote};
     pass_state pass;

@@ -4,9 +4,8 @@
 # line, its %s filled in, at most 79 columns wide. And the diagnostic of [ alone, translated.
 # Usage: bracket_texts.sh BRACKET_PROGRAM CATALOGUE_TREE EXPECTED_DIR LANGUAGE...
 set -uo pipefail
-source "$(dirname "$0")/catalogue_tree.sh"
-use_catalogue_tree "$2" "$0" "$@"
-bracket=$1 expected=$3
+bracket=$1 catalogues=$2 expected=$3
+source "$(dirname "$0")/../catalogue_mount.sh"
 shift 3
 source "$(dirname "$0")/../evaluator/lib.sh"
 unset LANGUAGE

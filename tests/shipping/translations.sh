@@ -8,8 +8,7 @@ set -uo pipefail
 set -f
 program=$1 catalogues=$2 usage_program=${3:-}
 
-source "$(dirname "$0")/catalogue_tree.sh"
-use_catalogue_tree "$catalogues" "$0" "$@"
+source "$(dirname "$0")/../catalogue_mount.sh"
 
 for name in de_DE.utf8 fr_FR.utf8; do
   if ! locale -a | grep -qx "$name"; then
