@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgtest-dev:armhf libbenchmark-dev libstdc++6:armhf
   clang libclang-rt-14-dev
   gettext locales mandoc dpkg-dev util-linux mount python3 clang-format
+  qemu-system-arm cpio e2fsprogs
 )
 
 if ! dpkg --print-foreign-architectures | grep -qx armhf; then
