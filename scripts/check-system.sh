@@ -5,7 +5,7 @@
 # file system and this checkout (read-only, at the same path, with a throw-away layer on top), and
 # the suite of the armhf-system tree runs there as it would on a board. The results come back
 # through a shared directory under build/system; downloads and the root file system are kept there
-# for the next run. Nothing of the host is changed.
+# for the next run. Nothing of the host is changed. Arguments are handed to ctest (-R NAME, -V).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -68,7 +68,9 @@ phase "packages: $(wc -l <<<"$versions"), $(du -sh "$debs" | cut -f1)"
 # own, the build machine's locale archive (its format does not depend on the architecture, and it
 # holds the test locales that scripts/setup.sh generated) and busybox for the power-off.
 image=$state/root.img
-root_key=$( { echo "$versions"; sha256sum "$0" /usr/lib/locale/locale-archive; } | sha256sum | cut -d' ' -f1)
+# The image is made again when the packages, the locale archive or this section change.
+root_key=$( { echo "$versions"; sha256sum </usr/lib/locale/locale-archive
+  sed -n '/^# --- The root file system/,/^# --- Kernel/p' "$0"; } | sha256sum | cut -d' ' -f1)
 if [ "$(cat "$state/root.key" 2>/dev/null)" != "$root_key" ]; then
   root=$state/root
   rm -rf "$root" "$image" "$state/root.key" && mkdir -p "$root" || exit 1
@@ -157,7 +159,7 @@ mount -t proc proc /proc && mount -t sysfs sysfs /sys &&
   ldconfig && echo wrenkit-arm >/proc/sys/kernel/hostname || echo "suite: the system could not be set up"
 cd /
 uname -srm >/mnt/results/uname
-ctest --test-dir $top/$tree/tests --output-on-failure -j "\$(nproc)" 2>&1 |
+ctest --test-dir $top/$tree/tests --output-on-failure -j "\$(nproc)" ${*:+$(printf '%q ' "$@")} 2>&1 |
   tee /mnt/results/ctest.log >/dev/console
 echo "\${PIPESTATUS[0]}" >/mnt/results/status
 sync
@@ -171,7 +173,7 @@ phase "kernel $release, initramfs with ${#load_order[@]} modules"
 results=$state/results
 rm -rf "$results" && mkdir -p "$results" || exit 1
 console=$state/console.log
-timeout 40m qemu-system-arm -M virt,highmem=off -cpu cortex-a15 -smp "$(nproc)" -m 1536 \
+timeout --foreground 40m qemu-system-arm -M virt,highmem=off -cpu cortex-a15 -smp "$(nproc)" -m 1536 \
   -display none -monitor none -nic none -serial "file:$console" -no-reboot \
   -kernel "$boot/kernel/boot/vmlinuz-$release" -initrd "$state/initramfs.gz" \
   -append "console=ttyAMA0 rdinit=/init panic=-1 quiet loglevel=3" \
