@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the whole test suite: host, ARM target under qemu-arm, and the sanitizer build (the host and
-# target builds also build and test the Debian packages); then checks that the packages build
-# reproducibly.
+# target builds also build and test the Debian packages); the ARM target's suite again on a real
+# ARM kernel in full-system emulation; then checks that the packages build reproducibly.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
@@ -25,6 +25,16 @@ for preset in host armhf sanitize; do
     status=1
   fi
 done
+
+echo "== armhf-system"
+bash scripts/check-system.sh | tee "$log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+if line=$(grep -E '^system: [0-9]+ passed, [0-9]+ failed$' "$log"); then
+  read -r good bad < <(sed -E 's/^system: ([0-9]+) passed, ([0-9]+) failed$/\1 \2/' <<<"$line")
+  passed=$((passed + good)); failed=$((failed + bad))
+else
+  status=1
+fi
 rm -f "$log"
 
 echo "== reproducible packages"

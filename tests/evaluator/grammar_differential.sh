@@ -2,16 +2,16 @@
 # grammar_differential.sh TEST_PROGRAM REFERENCE_PROGRAM: runs test on every command line that
 # the reference program writes (every short list over a small vocabulary, then random ones from a
 # fixed seed) and compares the exit status, the exact standard error and the empty standard
-# output with the outcome of the reference's plain recursive evaluator. Fewer cases under
-# emulation and with sanitizers, where every run costs some ten times more. Set WK_EMULATOR to run
-# target programs.
+# output with the outcome of the reference's plain recursive evaluator. Fewer cases on the target
+# (in emulation) and with sanitizers, where every run costs some ten times more. Set WK_EMULATOR to
+# run target programs.
 set -u
 program=$1
 reference=$2
 here=$(dirname "$0")
 source "$here/lib.sh"
 
-if [ -n "${WK_EMULATOR:-}" ] || [ "${WK_SANITIZE:-0}" = 1 ]; then
+if [ -n "${WK_EMULATOR:-}" ] || [ "${WK_ON_TARGET:-0}" = 1 ] || [ "${WK_SANITIZE:-0}" = 1 ]; then
   random_count=600 exhaustive_length=3
 else
   random_count=1500 exhaustive_length=4

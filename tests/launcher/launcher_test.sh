@@ -101,6 +101,14 @@ List::Util: 55 9
 Digest::SHA: ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad
 Storable: 1,two,3\n' '' -- extensions.pl
 
+# $^X names the launcher itself, which a program can start again; under user-mode emulation
+# nothing can run an ARM program directly.
+if [ -z "$under_emulation" ]; then
+  check "\$^X starts the launcher again" 7 $'again: 7 x y\nfirst: the second run ended with 7\n' '' -- again.pl
+else
+  echo "note: \$^X not started under emulation: only the emulator can run a target program"
+fi
+
 check "fork"                 0 $'child: 1,4,9,16\nend block in child\nparent: child status 0\nend block in parent\n' '' \
   -- fork.pl
 
