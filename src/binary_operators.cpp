@@ -8,6 +8,8 @@
 #include "support/process/locale_setup.h"
 #include "support/quote/quote_slots.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <sys/stat.h>

@@ -16,4 +16,6 @@ void defer_locale_setup(locale_setup setup);
 void prepare_locale();
 
 // The catalogue text of message (default domain, message category), after the set-up.
-const char* catalogue_text(const char* message);
+// Like the C library's own look-ups it hands back a format of the same shape, so format checks
+// see through it.
+const char* catalogue_text(const char* message) __attribute__((format_arg(1)));

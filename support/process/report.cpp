@@ -23,7 +23,7 @@ void report_verror_at_line(int status, int errnum, const char* file_name, unsign
     char* message = format_to_string(format, args);
     if (message == nullptr) {
         const int format_errno = errno;
-        error(0, format_errno, catalogue_text("unable to display error message"));
+        error(0, format_errno, "%s", catalogue_text("unable to display error message"));
         abort();
     }
     // The finished text may hold quoted operands with any characters: never a format again.

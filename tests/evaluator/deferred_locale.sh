@@ -114,9 +114,9 @@ for locale in C C.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 zh_CN.GB18030 spaced; do
     continue
   fi
   use_locale "$locale"
-  argv0=test wrapper= stdin_file=/dev/null stdout_file=
-  # The whole table takes too long under an emulator; the host builds run it.
-  if [ -z "${WK_EMULATOR:-}" ]; then
+  argv0=test form=test closing=() wrapper= stdin_file=/dev/null stdout_file=
+  # The whole table takes too long under an emulator and on an emulated board; the host builds run it.
+  if [ -z "${WK_EMULATOR:-}" ] && [ -z "${WK_ON_TARGET:-}" ]; then
     source "$here/cases.sh"
   elif [ "$locale" = C ]; then
     skip 'the process-level table under the emulator (the host builds compare it)'

@@ -6,8 +6,11 @@ set -uo pipefail
 changes=$1
 [ -f "$changes" ] || { echo "FAIL: no $changes"; exit 1; }
 
-# lintian says so on standard error when run as root; that is all it says there.
-tags=$(lintian --fail-on none --display-info --pedantic --display-experimental "$changes" 2>/dev/null) || {
+# lintian says so on standard error when run as root; that is all it says there. Its manual-page
+# check makes a pattern of each program's name unescaped, breaks on "[" and then skips the whole
+# package: that one check is left out (the manual pages have a test of their own, with mandoc).
+tags=$(lintian --fail-on none --display-info --pedantic --display-experimental -X documentation/manual \
+  "$changes" 2>/dev/null) || {
   echo "FAIL: lintian could not check $changes"
   exit 1
 }
