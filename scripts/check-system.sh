@@ -86,7 +86,8 @@ if [ "$(cat "$state/root.key" 2>/dev/null)" != "$root_key" ]; then
   cp /usr/lib/locale/locale-archive "$root/usr/lib/locale/" || fail "no locale archive on this machine"
   dpkg-deb --fsys-tarfile "$debs"/busybox-static_*.deb | tar -xO ./bin/busybox >"$root/sbin/busybox" &&
     chmod 755 "$root/sbin/busybox" || fail "no busybox"
-  mkdir -p "$root$top" "$root/mnt/tree" "$root/mnt/layer" "$root/mnt/results" "$root/dev/pts"
+  mkdir -p "$root$top" "$root/mnt/tree" "$root/mnt/layer" "$root/mnt/results" "$root/dev/pts" \
+    "$root/tmp" "$root/run"
   size=$(( $(du -sm "$root" | cut -f1) + 512 ))
   mke2fs -q -t ext4 -L wk-root -d "$root" "$image" "${size}M" || fail "making the root file system failed"
   rm -rf "$root"
@@ -131,6 +132,7 @@ for file in "${load_order[@]}"; do
 done
 # The first stage, in the initramfs: drivers, the root file system, this checkout under a
 # throw-away layer at its own path, and the results directory; then the suite as the root's init.
+# /tmp and /run are mounted before the checkout, which may itself lie below /tmp.
 cat >"$initramfs/init" <<EOF
 #!/bin/busybox sh
 /bin/busybox --install -s /bin
@@ -142,6 +144,8 @@ mount -t ext4 /dev/vda /root &&
   mount -t 9p -o trans=virtio,version=9p2000.L results /root/mnt/results &&
   mount -t tmpfs layer /root/mnt/layer &&
   mkdir /root/mnt/layer/upper /root/mnt/layer/work &&
+  mount -t tmpfs tmpfs /root/tmp && mount -t tmpfs tmpfs /root/run &&
+  mkdir -p /root$top &&
   mount -t overlay overlay -o lowerdir=/root/mnt/tree,upperdir=/root/mnt/layer/upper,workdir=/root/mnt/layer/work /root$top &&
   cp /suite /root/mnt/layer/suite &&
   mount --move /dev /root/dev && umount /sys /proc &&
@@ -155,7 +159,7 @@ set -u
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8
 mount -t proc proc /proc && mount -t sysfs sysfs /sys &&
   mkdir -p /dev/pts /dev/shm && mount -t devpts -o newinstance,ptmxmode=0666 devpts /dev/pts &&
-  mount -t tmpfs tmpfs /dev/shm && mount -t tmpfs tmpfs /tmp && mount -t tmpfs tmpfs /run &&
+  mount -t tmpfs tmpfs /dev/shm &&
   ldconfig && echo wrenkit-arm >/proc/sys/kernel/hostname || echo "suite: the system could not be set up"
 cd /
 uname -srm >/mnt/results/uname
