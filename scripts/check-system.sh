@@ -23,11 +23,16 @@ phase() {  # NAME: reports the time the previous phase took
 
 # What the suite needs in the guest: a shell and the core tools, the Perl library with its modules
 # and programs (prove, json_pp), setpriv, unshare and script, python3 for a socket fixture, the C++
-# runtime of the test programs, and ctest to run them.
+# runtime of the test programs, ctest to run them, and the character maps and locale sources
+# from which a test makes a locale of its own with localedef.
 packages=(
-  bash dash coreutils findutils grep sed mawk diffutils util-linux bsdutils mount libc-bin
-  perl libperl5.36 libstdc++6 python3-minimal cmake
+  bash dash coreutils findutils grep sed mawk diffutils util-linux bsdutils mount libc-bin locales
+  perl libstdc++6 python3-minimal cmake
 )
+# The Perl library the launcher was built against: the one the installed development package names.
+perl_library=$(dpkg-query -W -f='${Depends}' libperl-dev:armhf | grep -o 'libperl5\.[0-9]*' | head -n 1)
+[ -n "$perl_library" ] || fail "no libperl-dev:armhf installed (scripts/setup.sh installs it)"
+packages+=("$perl_library")
 # Alternatives of which one is enough (both provide the same library), and packages that only
 # convert a system to a merged /usr.
 unwanted='^(libelogind0|usrmerge|usr-is-merged)$'
