@@ -26,9 +26,11 @@ phase() {  # NAME: reports the time the previous phase took
 # runtime of the test programs, ctest to run them, and the character maps and locale sources
 # from which a test makes a locale of its own with localedef.
 packages=(
-  bash dash coreutils findutils grep sed mawk diffutils util-linux bsdutils mount libc-bin locales
+  bash dash coreutils findutils grep sed mawk diffutils util-linux bsdutils mount libc-bin
   perl libstdc++6 python3-minimal cmake
 )
+# Packages for every architecture, named without one.
+arch_independent=(locales)
 # The Perl library the launcher was built against: the one the installed development package names.
 perl_library=$(dpkg-query -W -f='${Depends}' libperl-dev:armhf | grep -o 'libperl5\.[0-9]*' | head -n 1)
 [ -n "$perl_library" ] || fail "no libperl-dev:armhf installed (scripts/setup.sh installs it)"
@@ -51,7 +53,7 @@ kernel_package=$(apt-cache depends linux-image-armmp:armhf 2>/dev/null |
   sed -n 's/^ *Depends: \(linux-image-[^ ]*-armmp\)\(:armhf\)\?$/\1/p' | head -n 1)
 [ -n "$kernel_package" ] || fail "no armhf multiplatform kernel known to apt (apt-get update?)"
 names=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
-  --no-replaces --no-enhances "${packages[@]/%/:armhf}" 2>/dev/null |
+  --no-replaces --no-enhances "${packages[@]/%/:armhf}" "${arch_independent[@]}" 2>/dev/null |
   sed -n 's/^\([a-z0-9][^ <]*\)$/\1/p' | sed 's/:armhf$//' | sort -u | grep -Ev "$unwanted")
 # Packages of one architecture are fetched as armhf; the others are architecture-independent.
 armhf_names=$(apt-cache show --no-all-versions ${names//$'\n'/:armhf }:armhf 2>/dev/null |
