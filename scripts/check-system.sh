@@ -24,9 +24,10 @@ phase() {  # NAME: reports the time the previous phase took
 # What the suite needs in the guest: a shell and the core tools, the Perl library with its modules
 # and programs (prove, json_pp), setpriv, unshare and script, python3 for a socket fixture, the C++
 # runtime of the test programs, ctest to run them, and the character maps and locale sources
-# from which a test makes a locale of its own with localedef.
+# from which a test makes a locale of its own with localedef (which reads the compressed maps
+# through gzip).
 packages=(
-  bash dash coreutils findutils grep sed mawk diffutils util-linux bsdutils mount libc-bin
+  bash dash coreutils findutils grep sed mawk diffutils util-linux bsdutils mount libc-bin gzip
   perl libstdc++6 python3-minimal cmake
 )
 # Packages for every architecture, named without one.
