@@ -19,7 +19,7 @@ namespace {
 [[noreturn]] void print_version()
 {
     // TRANSLATORS: the program name, the package name and its version.
-    printf(catalogue_text("%s (%s) %s\n"), "[", "Halden wrenkit", WK_VERSION);
+    printf(catalogue_text("%s (%s) %s\n"), "[", package_name, WK_VERSION);
     fputs(catalogue_text("Licensed under the MIT License: you may use, copy, modify and distribute it.\n"
                          "There is no warranty of any kind.\n"),
           stdout);

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr char package_name[] = "Halden wrenkit";
 constexpr char program[] = "test";
 
 struct manual_node {
