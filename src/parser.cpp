@@ -1,18 +1,27 @@
 // The expression parser: evaluates while it parses, left to right, with no syntax tree and no
 // short-circuit.
 //
-// Argument-count rules (posixtest), for 1 to 4 operands:
-//   1: STRING                     true when non-empty
-//   2: "!" X | -x X               X is empty | unary test (else a missing argument)
-//   3: X binop Y | "!" X Y | "(" X ")" | X "-a"/"-o" Y   (first match wins)
-//   4: "!" three | "(" two ")"    else the general grammar
-// General grammar, for more operands and where the count rules hand over:
+// Argument-count rules (posixtest), for 1 to 4 operands; the first match wins:
+//   1: STRING                         true when non-empty
+//   2: "!" X | -x X                   X is empty | unary test; else a missing argument
+//   3: X binop Y | "!" X Y | "(" X ")"
+//      | X "-a" Y | X "-o" Y          these two go to the general grammar;
+//                                     else "binary operator expected"
+//   4: "!" three | "(" two ")"        else the general grammar; "!" negates three also where
+//                                     three goes to the general grammar
+// General grammar, for more operands and where the count rules hand over; the alternatives of
+// a term are tried in order:
 //   or_expression   = and_expression { "-o" and_expression }
 //   and_expression  = term_expression { "-a" term_expression }
 //   term_expression = { "!" } ( "(" posixtest(k) ")"
-//                             | "-l" STRING binop INTEGER | X binop Y
+//                             | "-l" X binop [ "-l" ] Y | X binop [ "-l" ] Y
 //                             | -x X | STRING )
-// k is the operand count inside the parentheses, found by looking at most 5 operands ahead.
+// "-l" X stands for the length of X beside an integer operator; the string operators compare X
+// itself and the file operators reject it. A "-l" after the operator is one only when an operand
+// follows it; one before X is read by the general grammar only.
+// k, the operand count inside the parentheses: the operands before the first ")" among the four
+// that follow the group's first operand (so 1 to 4), else all that are left. Where the count
+// rules hand the group to the general grammar, it reads on until its or-chain ends.
 //
 // Parenthesis nesting is bounded only by memory: a group whose content the general grammar reads
 // suspends the enclosing or_expression on an explicit heap stack instead of recursing, so that
@@ -122,7 +131,7 @@ count_rule count_rules(int nargs)
 }
 
 // Consumes the "(" at arg_pos and counts the operands that belong inside: the first always does;
-// the first ")" among the next four ends the group; without one, everything left is inside.
+// the first ")" among the four after it ends the group; without one, everything left is inside.
 int open_group()
 {
     const int p = arg_pos;
@@ -214,8 +223,20 @@ struct grammar_state {
     level_stack suspended;
 };
 
-bool and_expression(grammar_state* state, bool* chain);
-bool term_expression(grammar_state* state, bool* term);
+// What and_expression and term_expression give: the value they read, or no value yet when a
+// term opened a group whose content the general grammar reads: that content begins a new level,
+// and the group's value reaches the suspended term when the group closes.
+struct grammar_value {
+    bool group_opened;  // no value yet
+    bool value;
+};
+
+constexpr grammar_value group_opened{true, false};
+
+grammar_value value_of(bool value) { return {false, value}; }
+
+grammar_value and_expression(grammar_state* state);
+grammar_value term_expression(grammar_state* state);
 
 }  // namespace
 
@@ -242,10 +263,10 @@ bool or_expression()
     if (!operands_remain())
         missing_argument_error();
     for (;;) {
-        bool chain;
-        if (!and_expression(&state, &chain))
-            continue;  // a group's content begins a new level
-        level.or_value = level.or_value || chain;
+        const grammar_value chain = and_expression(&state);
+        if (chain.group_opened)
+            continue;  // the group's content begins a new level
+        level.or_value = level.or_value || chain.value;
         if (operands_remain() && is_token(current(), "-o")) {
             ++arg_pos;
             if (!operands_remain())
@@ -265,49 +286,50 @@ bool or_expression()
 
 namespace {
 
-// Every term is evaluated, also when the chain is already false. False when a term opened a
-// group whose content begins a new level; true with the chain's value when it ends.
-bool and_expression(grammar_state* state, bool* chain)
+// The value of a group just closed, taken as the next term.
+grammar_value closed_group_term(expression_level* level)
+{
+    level->has_closed_group = false;
+    return value_of(level->closed_group_value);
+}
+
+// Every term is evaluated, also when the chain is already false. The chain's value when it ends.
+grammar_value and_expression(grammar_state* state)
 {
     expression_level& level = state->level;
     for (;;) {
-        bool term = level.closed_group_value;
-        if (level.has_closed_group)
-            level.has_closed_group = false;
-        else if (!term_expression(state, &term))
-            return false;
-        level.and_value = level.and_value && term;
+        const grammar_value term =
+            level.has_closed_group ? closed_group_term(&level) : term_expression(state);
+        if (term.group_opened)
+            return group_opened;
+        level.and_value = level.and_value && term.value;
         if (!operands_remain() || !is_token(current(), "-a"))
             break;
         ++arg_pos;
         if (!operands_remain())
             missing_argument_error();
     }
-    *chain = level.and_value;
+    const bool chain = level.and_value;
     level.and_value = true;
-    return true;
+    return value_of(chain);
 }
 
-// False when the term is a group whose content the general grammar reads: the current level
-// is suspended and the content's level begins. True with the term's value otherwise.
-bool term_expression(grammar_state* state, bool* term)
+// A group whose content the general grammar reads suspends the current level, and the content's
+// level begins.
+grammar_value term_expression(grammar_state* state)
 {
     const bool parity = negation_prefix();
-    if (!is_token(current(), "(")) {
-        *term = primary() != parity;
-        return true;
-    }
+    if (!is_token(current(), "("))
+        return value_of(primary() != parity);
     const count_rule rule = count_rules(open_group());
-    if (rule == count_rule::value_false || rule == count_rule::value_true) {
-        *term = close_group(rule == count_rule::value_true) != parity;
-        return true;
-    }
+    if (rule == count_rule::value_false || rule == count_rule::value_true)
+        return value_of(close_group(rule == count_rule::value_true) != parity);
     state->level.term_parity = parity;
     push(&state->suspended, state->level);
     state->level = new_level(rule == count_rule::negated_grammar);
     if (!operands_remain())
         missing_argument_error();
-    return false;
+    return group_opened;
 }
 
 }  // namespace
