@@ -22,8 +22,9 @@ else()
   set(WK_EMULATOR "")
 endif()
 
-# Code that ships: no exceptions, no run-time type information, and no dependency on the C++
-# runtime library, so that the programs need nothing beyond the C library.
+# Code that ships: no exceptions and no run-time type information, so that its objects reference
+# no symbol of the C++ runtime library (the daemon object goes into C programs as it is). The
+# programs leave the runtime library out at link time: wk_c_runtime_only.
 function(wk_shipping_code target)
   target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
 endfunction()

@@ -3,8 +3,8 @@ find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 
 # A tree whose tests run on the target system itself leaves out the checks that need the build
-# machine's tools (readelf, the cross nm, its C compiler, msgfmt, cpack and dpkg): the emulated
-# tree runs those.
+# machine's tools (readelf, the cross nm, its C compiler, msgfmt and dpkg): the emulated tree runs
+# those.
 option(WK_TESTS_ON_TARGET "Tests run on the target system itself, without an emulator" OFF)
 set(WK_HOST_TOOL_TESTS ON)
 if(WK_TESTS_ON_TARGET)
