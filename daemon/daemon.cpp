@@ -11,10 +11,10 @@ namespace {
 
 constexpr char root_directory[] = "/";
 constexpr char null_device_path[] = "/dev/null";
-constexpr std::uint32_t file_type_mask = 0xF000;
-constexpr std::uint32_t character_device_type = 0x2000;
+constexpr uint32_t file_type_mask = 0xF000;
+constexpr uint32_t character_device_type = 0x2000;
 // Major 1, minor 3 in the C library's encoding, compared as the whole 64-bit device number.
-constexpr std::uint64_t null_device_number = 0x103;
+constexpr uint64_t null_device_number = 0x103;
 
 // The open of the null device and the closes on the failure paths must not act on a pending
 // cancellation request: cancellation is held off around them, and putting back the caller's
@@ -50,34 +50,29 @@ void close_nocancel(const int fd)
 extern "C" int daemon(const int nochdir, const int noclose) noexcept
 {
     const pid_t pid = fork();
-    if (pid == -1) {
+    if (pid == -1)
         return -1;
-    }
-    if (pid != 0) {
-        // `_exit`, not `exit`: the caller's at-exit handlers and buffered output belong to the child.
+    // `_exit`, not `exit`: the caller's at-exit handlers and buffered output belong to the child.
+    if (pid != 0)
         _exit(0);
-    }
-    if (setsid() == -1) {
+    if (setsid() == -1)
         return -1;
-    }
     if (nochdir == 0 && chdir(root_directory) != 0) {
         // Staying in the old directory is no failure of the routine.
     }
-    if (noclose != 0) {
+    if (noclose != 0)
         return 0;
-    }
 
     const int fd = open_null_device_nocancel();
-    if (fd == -1) {
+    if (fd == -1)
         return -1;
-    }
     struct stat status;
     if (fstat(fd, &status) != 0) {
         close_nocancel(fd);
         return -1;
     }
     if ((status.st_mode & file_type_mask) != character_device_type
-        || static_cast<std::uint64_t>(status.st_rdev) != null_device_number) {
+        || static_cast<uint64_t>(status.st_rdev) != null_device_number) {
         close_nocancel(fd);
         errno = ENODEV;
         return -1;
@@ -86,8 +81,7 @@ extern "C" int daemon(const int nochdir, const int noclose) noexcept
     dup2(fd, STDOUT_FILENO);
     dup2(fd, STDERR_FILENO);
     // An opened 0, 1 or 2 is one of the standard descriptors now and stays open.
-    if (fd > STDERR_FILENO) {
+    if (fd > STDERR_FILENO)
         close(fd);
-    }
     return 0;
 }

@@ -12,14 +12,16 @@ EXTERN_C void boot_DynaLoader(pTHX_ CV* cv);
 // Process-wide, not a local of main: an undumped start finds its interpreter here.
 PerlInterpreter* interpreter_handle = nullptr;
 
+namespace {
+
 // The only extension registered at start; compiled extensions are loaded through it.
-static void register_static_extensions(pTHX)
+void register_static_extensions(pTHX)
 {
     Perl_newXS(aTHX_ "DynaLoader::boot_DynaLoader", boot_DynaLoader, "perlmain.cpp");
 }
 
 // A signal still held by the library's C-level handler would call into a destroyed interpreter.
-static void restore_default_signal_handlers(pTHX)
+void restore_default_signal_handlers(pTHX)
 {
     for (int i = 1; PL_sig_name[i] != nullptr; ++i) {
         const int sig = PL_sig_num[i];
@@ -27,6 +29,8 @@ static void restore_default_signal_handlers(pTHX)
             Perl_rsignal(aTHX_ sig, SIG_DFL);
     }
 }
+
+}  // namespace
 
 int main(int argc, char** argv, char** env)
 {

@@ -10,10 +10,29 @@
 #include <langinfo.h>
 #include <libintl.h>
 
-static constexpr char utf8_open[] = "\xe2\x80\x98";  // U+2018
-static constexpr char utf8_close[] = "\xe2\x80\x99";  // U+2019
-static constexpr char gb18030_open[] = "\xa1\xae";  // U+2018 in GB18030
-static constexpr char gb18030_close[] = "\xa1\xaf";  // U+2019 in GB18030
+namespace {
+
+constexpr char utf8_open[] = "\xe2\x80\x98";  // U+2018
+constexpr char utf8_close[] = "\xe2\x80\x99";  // U+2019
+constexpr char gb18030_open[] = "\xa1\xae";  // U+2018 in GB18030
+constexpr char gb18030_close[] = "\xa1\xaf";  // U+2019 in GB18030
+
+// Whether name is pattern followed by its end; letters match in either case, other bytes
+// exactly.
+bool charset_is(const char* name, const char* pattern)
+{
+    for (; *pattern != '\0'; ++name, ++pattern) {
+        const unsigned char c = *name;
+        const bool letter = *pattern >= 'A' && *pattern <= 'Z';
+        if (letter ? (c & ~0x20u) != static_cast<unsigned char>(*pattern) : c != *pattern)
+            return false;
+    }
+    return *name == '\0';
+}
+
+mbstate_t shared_decode_state;
+
+}  // namespace
 
 void lookup_quote_marks(quote_style style, const char** open_mark, const char** close_mark)
 {
@@ -39,19 +58,6 @@ void lookup_quote_marks(quote_style style, const char** open_mark, const char** 
     *close_mark = close_text != close_key ? close_text : choose_quote_mark(close_key, style);
 }
 
-// Whether name is pattern followed by its end; letters match in either case, other bytes
-// exactly.
-static bool charset_is(const char* name, const char* pattern)
-{
-    for (; *pattern != '\0'; ++name, ++pattern) {
-        const unsigned char c = *name;
-        const bool letter = *pattern >= 'A' && *pattern <= 'Z';
-        if (letter ? (c & ~0x20u) != static_cast<unsigned char>(*pattern) : c != *pattern)
-            return false;
-    }
-    return *name == '\0';
-}
-
 const char* choose_quote_mark(const char* key, quote_style style)
 {
     const char* charset = current_charset();
@@ -69,8 +75,6 @@ const char* current_charset()
     const char* name = nl_langinfo(CODESET);
     return name != nullptr && name[0] != '\0' ? name : "ASCII";
 }
-
-static mbstate_t shared_decode_state;
 
 size_t decode_multibyte(char32_t* out, const char* bytes, size_t available, mbstate_t* state)
 {

@@ -13,15 +13,19 @@ const char* const quote_style_names[11] = {
 quote_options default_quote_options = {};
 quote_options locale_quote_options = {style_locale, 0, {}, nullptr, nullptr};
 
-static quote_options* or_default(quote_options* options)
+namespace {
+
+quote_options* or_default(quote_options* options)
 {
     return options != nullptr ? options : &default_quote_options;
 }
 
-static const quote_options* or_default(const quote_options* options)
+const quote_options* or_default(const quote_options* options)
 {
     return options != nullptr ? options : &default_quote_options;
 }
+
+}  // namespace
 
 quote_options* copy_quote_options(const quote_options* options)
 {

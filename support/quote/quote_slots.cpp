@@ -13,17 +13,19 @@ quote_slot first_slot = {sizeof first_slot_buffer, first_slot_buffer};
 quote_slot* quote_slots = &first_slot;
 int quote_slot_count = 1;
 
-static constexpr size_t up_to_nul = SIZE_MAX;
-static constexpr int32_t largest_slot_count = INT32_MAX;
+namespace {
 
-static size_t render_with(char* buffer, size_t size, const char* argument, size_t length,
-                          const quote_options& options, int flags)
+constexpr size_t up_to_nul = SIZE_MAX;
+constexpr int32_t largest_slot_count = INT32_MAX;
+
+size_t render_with(char* buffer, size_t size, const char* argument, size_t length,
+                   const quote_options& options, int flags)
 {
     return render_quoted(buffer, size, argument, length, options.style, flags, options.extra_chars,
                          options.open_quote, options.close_quote);
 }
 
-static void grow_slots(int n)
+void grow_slots(int n)
 {
     const bool built_in = quote_slots == &first_slot;
     ptrdiff_t count = quote_slot_count;
@@ -36,6 +38,8 @@ static void grow_slots(int n)
     quote_slots = slots;
     quote_slot_count = static_cast<int>(count);
 }
+
+}  // namespace
 
 char* quote_in_slot(int n, const char* argument, size_t length, const quote_options* options)
 {
@@ -75,7 +79,9 @@ void free_quote_slots()
 
 // ---- Records for the convenience quoters ----
 
-static quote_options styled_options(quote_style style)
+namespace {
+
+quote_options styled_options(quote_style style)
 {
     if (style == style_custom)
         abort();
@@ -84,18 +90,20 @@ static quote_options styled_options(quote_style style)
     return options;
 }
 
-static quote_options with_char(quote_options options, char c)
+quote_options with_char(quote_options options, char c)
 {
     set_quote_char(&options, c, 1);
     return options;
 }
 
-static quote_options custom_options(const char* open_quote, const char* close_quote)
+quote_options custom_options(const char* open_quote, const char* close_quote)
 {
     quote_options options = default_quote_options;
     set_custom_quotes(&options, open_quote, close_quote);
     return options;
 }
+
+}  // namespace
 
 // ---- Convenience quoters ----
 

@@ -103,9 +103,8 @@ struct outcome {
     {
         std::vector<record> found;
         for (const record& r : records) {
-            if (r.kind == kind) {
+            if (r.kind == kind)
                 found.push_back(r);
-            }
         }
         return found;
     }
@@ -139,14 +138,12 @@ record new_record(const record_kind kind)
 void list_open_descriptors(bool (&open)[descriptor_limit])
 {
     DIR* const dir = opendir("/proc/self/fd");
-    if (dir == nullptr) {
+    if (dir == nullptr)
         return;
-    }
     while (const dirent* const entry = readdir(dir)) {
         const int fd = std::atoi(entry->d_name);
-        if (entry->d_name[0] != '.' && fd != dirfd(dir) && fd < descriptor_limit) {
+        if (entry->d_name[0] != '.' && fd != dirfd(dir) && fd < descriptor_limit)
             open[fd] = true;
-        }
     }
     closedir(dir);
 }
@@ -154,9 +151,8 @@ void list_open_descriptors(bool (&open)[descriptor_limit])
 int opening_terminal_error()
 {
     const int fd = open("/dev/tty", O_RDWR | O_NOCTTY);
-    if (fd == -1) {
+    if (fd == -1)
         return errno;
-    }
     close(fd);
     return 0;
 }
@@ -165,9 +161,8 @@ void take_state_before_call()
 {
     before.caller = getpid();
     before.terminal_error = opening_terminal_error();
-    for (int fd = 0; fd < 3; ++fd) {
+    for (int fd = 0; fd < 3; ++fd)
         before.standard_open[fd] = fstat(fd, &before.standard[fd]) == 0;
-    }
     list_open_descriptors(before.open);
 }
 
@@ -195,16 +190,13 @@ record report_after_call(const int result, const int error)
     r.leftover_fd = -1;
     r.lost_fd = -1;
     for (int fd = descriptor_limit - 1; fd > 2; --fd) {
-        if (open_now[fd] && !before.open[fd]) {
+        if (open_now[fd] && !before.open[fd])
             r.leftover_fd = fd;
-        }
-        if (before.open[fd] && !open_now[fd]) {
+        if (before.open[fd] && !open_now[fd])
             r.lost_fd = fd;
-        }
     }
-    if (getcwd(r.cwd, sizeof r.cwd) == nullptr) {
+    if (getcwd(r.cwd, sizeof r.cwd) == nullptr)
         r.cwd[0] = '\0';
-    }
     return r;
 }
 
@@ -234,9 +226,8 @@ void note_exit_handler() { write_record(new_record(record_kind::exit_handler)); 
         pthread_testcancel();
         write_record(new_record(record_kind::cancellation_not_pending));
     }
-    if (s.child_exits_normally) {
+    if (s.child_exits_normally)
         std::exit(0);
-    }
     _exit(0);
 }
 
@@ -248,12 +239,10 @@ void* detach_with_cancellation_pending(void* s)
 
 bool enter_null_device_fixture(const null_device_fixture fixture, const std::string& dir)
 {
-    if (fixture == null_device_fixture::real) {
+    if (fixture == null_device_fixture::real)
         return true;
-    }
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return false;
-    }
     switch (fixture) {
     case null_device_fixture::regular_file:
         return mount((dir + "/regular").c_str(), "/dev/null", nullptr, MS_BIND, nullptr) == 0;
@@ -271,19 +260,16 @@ bool enter_null_device_fixture(const null_device_fixture fixture, const std::str
 void enter_session_with_terminal()
 {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (setsid() == -1 || master == -1 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    if (setsid() == -1 || master == -1 || grantpt(master) != 0 || unlockpt(master) != 0)
         setup_failed(errno);
-    }
     const int terminal = open(ptsname(master), O_RDWR);
     int hold[2];
-    if (terminal == -1 || ioctl(terminal, TIOCSCTTY, 0) != 0 || pipe(hold) != 0) {
+    if (terminal == -1 || ioctl(terminal, TIOCSCTTY, 0) != 0 || pipe(hold) != 0)
         setup_failed(errno);
-    }
     close(terminal);
     const pid_t member = fork();
-    if (member == -1) {
+    if (member == -1)
         setup_failed(errno);
-    }
     if (member == 0) {
         close(hold[0]);
         return;
@@ -301,9 +287,8 @@ void point_standard_descriptors_at_files(const std::string& dir)
     static constexpr const char* names[3] = {"/stdin", "/stdout", "/stderr"};
     for (int fd = 0; fd < 3; ++fd) {
         const int opened = open((dir + names[fd]).c_str(), O_RDWR | O_CREAT, 0600);
-        if (opened == -1 || dup2(opened, fd) == -1) {
+        if (opened == -1 || dup2(opened, fd) == -1)
             setup_failed(errno);
-        }
         close(opened);
     }
 }
@@ -319,29 +304,23 @@ void deny_further_processes()
 
 [[noreturn]] void run_caller(const scenario& s, const std::string& dir)
 {
-    if (s.controlling_terminal) {
+    if (s.controlling_terminal)
         enter_session_with_terminal();
-    }
-    if (!enter_null_device_fixture(s.null_device, dir)) {
+    if (!enter_null_device_fixture(s.null_device, dir))
         setup_failed(errno);
-    }
     point_standard_descriptors_at_files(dir);
-    if (chdir(dir.c_str()) != 0) {
+    if (chdir(dir.c_str()) != 0)
         setup_failed(errno);
-    }
     FILE* const buffered = std::fopen((dir + "/buffered").c_str(), "w");
-    if (buffered == nullptr || setvbuf(buffered, nullptr, _IOFBF, BUFSIZ) != 0) {
+    if (buffered == nullptr || setvbuf(buffered, nullptr, _IOFBF, BUFSIZ) != 0)
         setup_failed(errno);
-    }
     std::fputs("buffered\n", buffered);
     std::atexit(note_exit_handler);
-    if (s.fork_denied) {
+    if (s.fork_denied)
         deny_further_processes();
-    }
     // Last, so that nothing opened on the way takes descriptor 0.
-    if (s.stdin_closed) {
+    if (s.stdin_closed)
         close(STDIN_FILENO);
-    }
     take_state_before_call();
     if (s.cancellation_pending) {
         pthread_t thread;
@@ -355,17 +334,15 @@ void deny_further_processes()
 bool read_records(const int fd, std::vector<record>& records)
 {
     record r;
-    std::size_t have = 0;
+    size_t have = 0;
     for (;;) {
         pollfd wait_for{fd, POLLIN, 0};
-        if (poll(&wait_for, 1, record_wait_ms) != 1) {
+        if (poll(&wait_for, 1, record_wait_ms) != 1)
             return false;
-        }
         const ssize_t n = read(fd, reinterpret_cast<char*>(&r) + have, sizeof r - have);
-        if (n <= 0) {
+        if (n <= 0)
             return n == 0 && have == 0;
-        }
-        have += static_cast<std::size_t>(n);
+        have += static_cast<size_t>(n);
         if (have == sizeof r) {
             records.push_back(r);
             have = 0;
@@ -376,14 +353,13 @@ bool read_records(const int fd, std::vector<record>& records)
 bool private_mount_namespace_available()
 {
     const pid_t probe = fork();
-    if (probe == 0) {
+    if (probe == 0)
         _exit(unshare(CLONE_NEWNS) == 0 ? 0 : 1);
-    }
     int status = 0;
     return probe > 0 && waitpid(probe, &status, 0) == probe && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-class detach_test : public ::testing::Test {
+class Daemon : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -397,9 +373,8 @@ protected:
 
     void TearDown() override
     {
-        for (const char* name : {"/regular", "/stdin", "/stdout", "/stderr", "/buffered"}) {
+        for (const char* name : {"/regular", "/stdin", "/stdout", "/stderr", "/buffered"})
             unlink((dir + name).c_str());
-        }
         rmdir(dir.c_str());
     }
 
@@ -427,9 +402,8 @@ protected:
         waitpid(result.caller_pid, &result.caller_status, 0);
         if (reaping_orphans) {
             for (const record& r : result.of_kind(record_kind::report)) {
-                if (r.pid != r.caller) {
+                if (r.pid != r.caller)
                     waitpid(r.pid, nullptr, 0);
-                }
             }
         }
         for (const record& r : result.records) {
@@ -458,9 +432,8 @@ protected:
 
 void expect_standard_descriptors_unchanged(const record& r)
 {
-    for (int fd = 0; fd < 3; ++fd) {
+    for (int fd = 0; fd < 3; ++fd)
         EXPECT_TRUE(r.standard[fd].unchanged) << "descriptor " << fd;
-    }
     EXPECT_EQ(r.leftover_fd, -1);
     EXPECT_EQ(r.lost_fd, -1);
 }
@@ -469,7 +442,7 @@ void expect_standard_descriptors_unchanged(const record& r)
     if (!private_mount_namespace_available())                                                                \
     GTEST_SKIP() << "needs a private mount namespace (root) to replace the null device"
 
-TEST(detach_link, routine_is_this_programs_own)
+TEST(DaemonLink, RoutineIsThisProgramsOwn)
 {
     Dl_info routine{};
     Dl_info program{};
@@ -478,7 +451,7 @@ TEST(detach_link, routine_is_this_programs_own)
     EXPECT_EQ(routine.dli_fbase, program.dli_fbase) << "daemon comes from " << routine.dli_fname;
 }
 
-TEST_F(detach_test, caller_leaves_buffered_output_and_exit_handlers_to_the_child)
+TEST_F(Daemon, CallerLeavesBufferedOutputAndExitHandlersToTheChild)
 {
     scenario s;
     s.child_exits_normally = true;
@@ -491,12 +464,12 @@ TEST_F(detach_test, caller_leaves_buffered_output_and_exit_handlers_to_the_child
     FILE* const buffered = std::fopen((dir + "/buffered").c_str(), "r");
     ASSERT_NE(buffered, nullptr);
     char contents[64] = {};
-    const std::size_t length = std::fread(contents, 1, sizeof contents - 1, buffered);
+    const size_t length = std::fread(contents, 1, sizeof contents - 1, buffered);
     std::fclose(buffered);
     EXPECT_EQ(std::string(contents, length), "buffered\n") << "written once, by the child's exit";
 }
 
-TEST_F(detach_test, child_leads_a_new_session_without_controlling_terminal)
+TEST_F(Daemon, ChildLeadsANewSessionWithoutControllingTerminal)
 {
     scenario s;
     s.controlling_terminal = true;
@@ -508,7 +481,7 @@ TEST_F(detach_test, child_leads_a_new_session_without_controlling_terminal)
     EXPECT_EQ(r.terminal_error, ENXIO) << std::strerror(r.terminal_error);
 }
 
-TEST_F(detach_test, nochdir_chooses_the_working_directory)
+TEST_F(Daemon, NochdirChoosesTheWorkingDirectory)
 {
     const struct {
         int nochdir;
@@ -524,7 +497,7 @@ TEST_F(detach_test, nochdir_chooses_the_working_directory)
     }
 }
 
-TEST_F(detach_test, noclose_leaves_standard_descriptors_and_never_opens_null_device)
+TEST_F(Daemon, NocloseLeavesStandardDescriptorsAndNeverOpensNullDevice)
 {
     const struct {
         int noclose;
@@ -533,9 +506,8 @@ TEST_F(detach_test, noclose_leaves_standard_descriptors_and_never_opens_null_dev
         {1, null_device_fixture::real}, {2, null_device_fixture::real}, {1, null_device_fixture::missing}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.null_device));
-        if (c.null_device != null_device_fixture::real && !private_mount_namespace_available()) {
+        if (c.null_device != null_device_fixture::real && !private_mount_namespace_available())
             GTEST_SKIP() << "needs a private mount namespace (root) to remove the null device";
-        }
         scenario s;
         s.noclose = c.noclose;
         s.null_device = c.null_device;
@@ -546,7 +518,7 @@ TEST_F(detach_test, noclose_leaves_standard_descriptors_and_never_opens_null_dev
     }
 }
 
-TEST_F(detach_test, standard_descriptors_end_on_null_device)
+TEST_F(Daemon, StandardDescriptorsEndOnNullDevice)
 {
     for (const bool stdin_closed : {false, true}) {
         SCOPED_TRACE(stdin_closed ? "standard input closed" : "all three open");
@@ -555,15 +527,14 @@ TEST_F(detach_test, standard_descriptors_end_on_null_device)
         const record r = detached_report(run(s));
         EXPECT_EQ(r.result, 0);
         EXPECT_EQ(r.standard_was_open[0], !stdin_closed);
-        for (int fd = 0; fd < 3; ++fd) {
+        for (int fd = 0; fd < 3; ++fd)
             EXPECT_TRUE(r.standard[fd].null_device) << "descriptor " << fd;
-        }
         EXPECT_EQ(r.leftover_fd, -1);
         EXPECT_EQ(r.lost_fd, -1);
     }
 }
 
-TEST_F(detach_test, unusable_null_device_fails_leaving_descriptors_alone)
+TEST_F(Daemon, UnusableNullDeviceFailsLeavingDescriptorsAlone)
 {
     REQUIRE_MOUNT_NAMESPACE();
     const struct {
@@ -590,11 +561,10 @@ TEST_F(detach_test, unusable_null_device_fails_leaving_descriptors_alone)
     }
 }
 
-TEST_F(detach_test, failed_fork_returns_in_the_caller_with_its_errno)
+TEST_F(Daemon, FailedForkReturnsInTheCallerWithItsErrno)
 {
-    if (getuid() != 0) {
+    if (getuid() != 0)
         GTEST_SKIP() << "needs root to switch to an unprivileged user with no processes allowed";
-    }
     scenario s;
     s.fork_denied = true;
     const outcome o = run(s);
@@ -607,7 +577,7 @@ TEST_F(detach_test, failed_fork_returns_in_the_caller_with_its_errno)
     expect_standard_descriptors_unchanged(reports[0]);
 }
 
-TEST_F(detach_test, pending_cancellation_does_not_stop_the_refusal)
+TEST_F(Daemon, PendingCancellationDoesNotStopTheRefusal)
 {
     REQUIRE_MOUNT_NAMESPACE();
     scenario s;

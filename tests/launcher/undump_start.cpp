@@ -3,4 +3,8 @@
 #include <EXTERN.h>
 #include <perl.h>
 
-[[gnu::constructor]] static void set_undump_flag() { PL_do_undump = TRUE; }
+namespace {
+
+[[gnu::constructor]] void set_undump_flag() { PL_do_undump = TRUE; }
+
+}  // namespace

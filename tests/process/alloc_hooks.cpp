@@ -8,6 +8,26 @@
 
 alloc_hooks hooks{false, SIZE_MAX, 0, 0, 0};
 
+namespace {
+
+bool refuse(size_t size)
+{
+    hooks.last_size = size;
+    if (hooks.fail)
+        errno = ENOMEM;
+    return hooks.fail;
+}
+
+bool vasprintf_refused()
+{
+    ++hooks.vasprintf_calls;
+    if (hooks.vasprintf_errno != 0)
+        errno = hooks.vasprintf_errno;
+    return hooks.vasprintf_errno != 0;
+}
+
+}  // namespace
+
 extern "C" {
 void* __real_malloc(size_t size);
 void* __real_calloc(size_t count, size_t size);
@@ -19,14 +39,6 @@ int __real___vasprintf_chk(char** result, int flag, const char* format, va_list 
 // Under AddressSanitizer, a request the allocator cannot meet returns null as the C library's
 // does, instead of being reported as an error.
 const char* __asan_default_options() { return "allocator_may_return_null=1"; }
-
-static bool refuse(size_t size)
-{
-    hooks.last_size = size;
-    if (hooks.fail)
-        errno = ENOMEM;
-    return hooks.fail;
-}
 
 void* __wrap_malloc(size_t size)
 {
@@ -60,14 +72,6 @@ void* __wrap_reallocarray(void* block, size_t count, size_t size)
     if (!overflows && bytes > hooks.fake_above)
         return __real_reallocarray(block, 1, 1);
     return __real_reallocarray(block, count, size);
-}
-
-static bool vasprintf_refused()
-{
-    ++hooks.vasprintf_calls;
-    if (hooks.vasprintf_errno != 0)
-        errno = hooks.vasprintf_errno;
-    return hooks.vasprintf_errno != 0;
 }
 
 int __wrap_vasprintf(char** result, const char* format, va_list args)

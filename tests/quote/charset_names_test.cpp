@@ -22,7 +22,7 @@ extern "C" char* __wrap_nl_langinfo(nl_item item)
 
 namespace {
 
-TEST(charset_names, letters_in_either_case_other_bytes_exactly_and_nothing_after)
+TEST(CharsetNames, LettersInEitherCaseOtherBytesExactlyAndNothingAfter)
 {
     const std::string utf8 = "\xe2\x80\x98\xe2\x80\x99";
     const std::string gb18030 = "\xa1\xae\xa1\xaf";

@@ -9,7 +9,7 @@
 
 namespace {
 
-class catalogue : public testing::Test {
+class Catalogue : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -25,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(catalogue, translations_are_the_marks_of_both_locale_styles)
+TEST_F(Catalogue, TranslationsAreTheMarksOfBothLocaleStyles)
 {
     char buffer[32];
     for (quote_style style : {style_locale, style_clocale}) {
@@ -43,7 +43,7 @@ TEST_F(catalogue, translations_are_the_marks_of_both_locale_styles)
         << "the translated closing mark is escaped inside";
 }
 
-TEST_F(catalogue, the_look_up_happens_at_every_call)
+TEST_F(Catalogue, TheLookUpHappensAtEveryCall)
 {
     EXPECT_STREQ(quote_arg("x"),
                  "\xc2\xab"
@@ -52,7 +52,7 @@ TEST_F(catalogue, the_look_up_happens_at_every_call)
     EXPECT_STREQ(quote_arg("x"), "\xe2\x80\x98x\xe2\x80\x99");
 }
 
-TEST_F(catalogue, the_c_locale_has_no_translations)
+TEST_F(Catalogue, TheCLocaleHasNoTranslations)
 {
     setlocale(LC_ALL, "C");
     EXPECT_STREQ(quote_arg("x"), "'x'");

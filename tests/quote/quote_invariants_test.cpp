@@ -76,7 +76,7 @@ std::string in_test_locales(Check check)
     return missing;
 }
 
-TEST(render_quoted_invariants, hold_for_random_arguments_styles_flags_and_sizes)
+TEST(RenderQuotedInvariants, HoldForRandomArgumentsStylesFlagsAndSizes)
 {
     std::mt19937 random(20261213);
     std::uniform_int_distribution<int> style_of(0, 10);
@@ -105,7 +105,7 @@ TEST(render_quoted_invariants, hold_for_random_arguments_styles_flags_and_sizes)
 
 // Runs of bytes are copied in one go unless an extra set is in force; an extra set whose one
 // member does not occur in the argument changes nothing, so both ways must agree.
-TEST(render_quoted_invariants, runs_render_as_byte_by_byte_does)
+TEST(RenderQuotedInvariants, RunsRenderAsByteByByteDoes)
 {
     std::mt19937 random(1312);
     std::uniform_int_distribution<int> style_of(0, 10);

@@ -14,7 +14,7 @@
 
 namespace {
 
-TEST(quote_options, the_process_records_start_as_documented)
+TEST(QuoteOptions, TheProcessRecordsStartAsDocumented)
 {
     EXPECT_EQ(get_quote_style(nullptr), style_literal);
     EXPECT_EQ(default_quote_options.flags, 0);
@@ -27,7 +27,7 @@ TEST(quote_options, the_process_records_start_as_documented)
     EXPECT_EQ(quote_style_names[10], nullptr);
 }
 
-TEST(quote_options, set_quote_char_changes_one_bit_and_reports_the_old_one)
+TEST(QuoteOptions, SetQuoteCharChangesOneBitAndReportsTheOldOne)
 {
     quote_options options = {};
     const struct {
@@ -49,7 +49,7 @@ TEST(quote_options, set_quote_char_changes_one_bit_and_reports_the_old_one)
     EXPECT_EQ(memcmp(options.extra_chars, expected, sizeof expected), 0);
 }
 
-TEST(quote_options, set_quote_flags_stores_and_returns_every_bit)
+TEST(QuoteOptions, SetQuoteFlagsStoresAndReturnsEveryBit)
 {
     quote_options options = {};
     EXPECT_EQ(set_quote_flags(&options, 0x7fff0007), 0);
@@ -57,7 +57,7 @@ TEST(quote_options, set_quote_flags_stores_and_returns_every_bit)
     EXPECT_EQ(options.flags, quote_omit_outer);
 }
 
-TEST(quote_options, set_custom_quotes_keeps_flags_and_extra_set)
+TEST(QuoteOptions, SetCustomQuotesKeepsFlagsAndExtraSet)
 {
     quote_options options = {};
     options.style = style_c;
@@ -73,7 +73,7 @@ TEST(quote_options, set_custom_quotes_keeps_flags_and_extra_set)
     EXPECT_EQ(set_quote_char(&options, 'x', 1), 1);
 }
 
-TEST(quote_options, an_absent_record_means_the_default_one)
+TEST(QuoteOptions, AnAbsentRecordMeansTheDefaultOne)
 {
     set_quote_style(nullptr, style_escape);
     EXPECT_EQ(default_quote_options.style, style_escape);
@@ -83,7 +83,7 @@ TEST(quote_options, an_absent_record_means_the_default_one)
     default_quote_options = {};
 }
 
-TEST(quote_options, copies_are_independent_and_errno_survives)
+TEST(QuoteOptions, CopiesAreIndependentAndErrnoSurvives)
 {
     errno = ERANGE;
     quote_options* copy = copy_quote_options(nullptr);
@@ -95,7 +95,7 @@ TEST(quote_options, copies_are_independent_and_errno_survives)
     free(copy);
 }
 
-TEST(quote_options, set_custom_quotes_without_a_string_aborts_after_setting_the_style)
+TEST(QuoteOptions, SetCustomQuotesWithoutAStringAbortsAfterSettingTheStyle)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
     quote_options options = {};
@@ -103,7 +103,7 @@ TEST(quote_options, set_custom_quotes_without_a_string_aborts_after_setting_the_
     EXPECT_EXIT(set_custom_quotes(&options, nullptr, ">"), testing::KilledBySignal(SIGABRT), "");
 }
 
-TEST(quote_marks, the_character_set_chooses_the_marks)
+TEST(QuoteMarks, TheCharacterSetChoosesTheMarks)
 {
     const struct {
         const char* locale;
@@ -138,7 +138,7 @@ TEST(quote_marks, the_character_set_chooses_the_marks)
         GTEST_SKIP() << "locales not available, not checked:" << missing;
 }
 
-TEST(quote_marks, current_charset_names_the_locale_s_character_set)
+TEST(QuoteMarks, CurrentCharsetNamesTheLocalesCharacterSet)
 {
     EXPECT_STREQ(current_charset(), "ANSI_X3.4-1968");
     const locale_scope scope("C.UTF-8");
@@ -147,7 +147,7 @@ TEST(quote_marks, current_charset_names_the_locale_s_character_set)
     EXPECT_STREQ(current_charset(), "UTF-8");
 }
 
-TEST(decode_multibyte, the_c_locale_takes_every_byte_as_a_character)
+TEST(DecodeMultibyte, TheCLocaleTakesEveryByteAsACharacter)
 {
     char32_t out = 0;
     mbstate_t state{};
@@ -160,7 +160,7 @@ TEST(decode_multibyte, the_c_locale_takes_every_byte_as_a_character)
     EXPECT_EQ(decode_multibyte(&out, nullptr, 5, nullptr), 0u);
 }
 
-TEST(decode_multibyte, a_multibyte_locale_reports_bad_sequences)
+TEST(DecodeMultibyte, AMultibyteLocaleReportsBadSequences)
 {
     const locale_scope scope("C.UTF-8");
     if (!scope.ok())
@@ -176,7 +176,7 @@ TEST(decode_multibyte, a_multibyte_locale_reports_bad_sequences)
     EXPECT_TRUE(mbsinit(&state));
 }
 
-TEST(locale_names, only_c_and_posix_are_trivial)
+TEST(LocaleNames, OnlyCAndPosixAreTrivial)
 {
     EXPECT_FALSE(locale_is_nontrivial(LC_CTYPE));
     setlocale(LC_ALL, "POSIX");
@@ -203,7 +203,7 @@ TEST(locale_names, only_c_and_posix_are_trivial)
     }
 }
 
-TEST(locale_names, copy_locale_name_cuts_and_terminates)
+TEST(LocaleNames, CopyLocaleNameCutsAndTerminates)
 {
     const locale_scope scope("C.UTF-8");
     if (!scope.ok())

@@ -17,7 +17,7 @@ namespace {
 // The first growth makes an array of 64 bytes: 8 slots where sizes and pointers have 32 bits.
 constexpr int first_growth = 64 / sizeof(quote_slot);
 
-class quote_slots_test : public testing::Test {
+class QuoteSlots : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -28,7 +28,7 @@ protected:
     void TearDown() override { free_quote_slots(); }
 };
 
-TEST_F(quote_slots_test, a_first_short_result_stays_in_the_built_in_slot)
+TEST_F(QuoteSlots, AFirstShortResultStaysInTheBuiltInSlot)
 {
     char* text = quote_arg("foo");
     EXPECT_STREQ(text, "'foo'");
@@ -37,7 +37,7 @@ TEST_F(quote_slots_test, a_first_short_result_stays_in_the_built_in_slot)
     EXPECT_EQ(quote_slots, &first_slot);
 }
 
-TEST_F(quote_slots_test, slot_one_moves_the_slots_to_an_array_of_eight)
+TEST_F(QuoteSlots, SlotOneMovesTheSlotsToAnArrayOfEight)
 {
     char* zero = quote_arg("foo");
     char* one = quote_arg_n(1, "bar");
@@ -53,7 +53,7 @@ TEST_F(quote_slots_test, slot_one_moves_the_slots_to_an_array_of_eight)
     EXPECT_STREQ(one, "'bar'");
 }
 
-TEST_F(quote_slots_test, the_array_grows_by_half_or_to_the_slot_asked_for)
+TEST_F(QuoteSlots, TheArrayGrowsByHalfOrToTheSlotAskedFor)
 {
     // Each request is for the first slot beyond the array.
     const int counts_32[] = {8, 12, 18, 27, 40, 60};
@@ -75,7 +75,7 @@ TEST_F(quote_slots_test, the_array_grows_by_half_or_to_the_slot_asked_for)
     EXPECT_EQ(quote_slot_count, 31) << "a slot that exists needs no growth";
 }
 
-TEST_F(quote_slots_test, results_of_up_to_255_bytes_fit_the_built_in_buffer)
+TEST_F(QuoteSlots, ResultsOfUpTo255BytesFitTheBuiltInBuffer)
 {
     const std::string fits(255, 'a');
     EXPECT_EQ(quote_default(fits.c_str()), first_slot_buffer);
@@ -89,7 +89,7 @@ TEST_F(quote_slots_test, results_of_up_to_255_bytes_fit_the_built_in_buffer)
     EXPECT_EQ(quote_slots[0].size, 258u);
 }
 
-TEST_F(quote_slots_test, after_free_quote_slots_the_built_in_slot_serves_again)
+TEST_F(QuoteSlots, AfterFreeQuoteSlotsTheBuiltInSlotServesAgain)
 {
     quote_default(std::string(300, 'a').c_str());
     quote_arg_n(5, "x");
@@ -100,7 +100,7 @@ TEST_F(quote_slots_test, after_free_quote_slots_the_built_in_slot_serves_again)
     EXPECT_EQ(quote_arg("foo"), first_slot_buffer);
 }
 
-TEST_F(quote_slots_test, errno_is_left_as_it_was)
+TEST_F(QuoteSlots, ErrnoIsLeftAsItWas)
 {
     const std::string long_text(1000, 'x');
     char buffer[8];
@@ -128,7 +128,7 @@ TEST_F(quote_slots_test, errno_is_left_as_it_was)
     }
 }
 
-TEST_F(quote_slots_test, each_quoter_uses_its_slot_options_and_length)
+TEST_F(QuoteSlots, EachQuoterUsesItsSlotOptionsAndLength)
 {
     setlocale(LC_ALL, "C");
     const struct {
@@ -170,7 +170,7 @@ TEST_F(quote_slots_test, each_quoter_uses_its_slot_options_and_length)
     }
 }
 
-TEST_F(quote_slots_test, the_default_record_steers_the_character_colon_and_custom_quoters)
+TEST_F(QuoteSlots, TheDefaultRecordSteersTheCharacterColonAndCustomQuoters)
 {
     set_quote_style(nullptr, style_c);
     EXPECT_STREQ(quote_colon("a:b"), "\"a\\:b\"");
@@ -181,7 +181,7 @@ TEST_F(quote_slots_test, the_default_record_steers_the_character_colon_and_custo
     EXPECT_STREQ(quote_colon("a:b"), "a:b");
 }
 
-TEST_F(quote_slots_test, quote_alloc_keeps_nul_bytes_only_when_it_reports_the_length)
+TEST_F(QuoteSlots, QuoteAllocKeepsNulBytesOnlyWhenItReportsTheLength)
 {
     const quote_options literal = {};
     size_t length = 0;
@@ -197,7 +197,7 @@ TEST_F(quote_slots_test, quote_alloc_keeps_nul_bytes_only_when_it_reports_the_le
     free(shell);
 }
 
-TEST_F(quote_slots_test, quote_into_buffer_passes_the_record_on_unchanged)
+TEST_F(QuoteSlots, QuoteIntoBufferPassesTheRecordOnUnchanged)
 {
     quote_options options = {};
     options.style = style_literal;
@@ -210,13 +210,13 @@ TEST_F(quote_slots_test, quote_into_buffer_passes_the_record_on_unchanged)
     EXPECT_EQ(std::string(buffer, 3), "'fo");
 }
 
-TEST_F(quote_slots_test, slot_numbers_outside_the_range_abort)
+TEST_F(QuoteSlots, SlotNumbersOutsideTheRangeAbort)
 {
     EXPECT_EXIT(quote_arg_n(-1, "x"), testing::KilledBySignal(SIGABRT), "");
     EXPECT_EXIT(quote_arg_n(2147483647, "x"), testing::KilledBySignal(SIGABRT), "");
 }
 
-TEST_F(quote_slots_test, slot_2147483646_exhausts_memory)
+TEST_F(QuoteSlots, Slot2147483646ExhaustsMemory)
 {
     if (sizeof(void*) != 4)
         GTEST_SKIP() << "with 64-bit sizes the array fits the largest signed value and the test "
@@ -224,7 +224,7 @@ TEST_F(quote_slots_test, slot_2147483646_exhausts_memory)
     EXPECT_EXIT(quote_arg_n(2147483646, "x"), testing::ExitedWithCode(1), "memory exhausted");
 }
 
-TEST_F(quote_slots_test, custom_records_without_strings_and_styled_custom_records_abort)
+TEST_F(QuoteSlots, CustomRecordsWithoutStringsAndStyledCustomRecordsAbort)
 {
     EXPECT_EXIT(quote_styled_n(1, style_custom, "x"), testing::KilledBySignal(SIGABRT), "");
     EXPECT_EXIT(quote_styled(style_custom, "x"), testing::KilledBySignal(SIGABRT), "");

@@ -203,12 +203,12 @@ std::string describe(const request& r, size_t size)
     return text + " size " + std::to_string(size);
 }
 
-class against_reference : public testing::TestWithParam<const char*> {
+class AgainstReference : public testing::TestWithParam<const char*> {
 protected:
     void TearDown() override { setlocale(LC_ALL, "C"); }
 };
 
-TEST_P(against_reference, length_and_every_buffer_byte_agree)
+TEST_P(AgainstReference, LengthAndEveryBufferByteAgree)
 {
     if (setlocale(LC_ALL, GetParam()) == nullptr)
         GTEST_SKIP() << "locale " << GetParam() << " is not available";
@@ -247,7 +247,7 @@ TEST_P(against_reference, length_and_every_buffer_byte_agree)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(locales, against_reference, testing::Values("C", "C.UTF-8", "zh_CN.GB18030"),
+INSTANTIATE_TEST_SUITE_P(Locales, AgainstReference, testing::Values("C", "C.UTF-8", "zh_CN.GB18030"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              for (char& c : name)

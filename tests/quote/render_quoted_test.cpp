@@ -157,9 +157,9 @@ const rendering_case rendering_cases[] = {
     {"zh_CN.GB18030", "a" GRQ, up_to_nul, style_locale, 0, GLQ "a\\" GRQ GRQ},
 };
 
-class rendering : public testing::TestWithParam<rendering_case> { };
+class Rendering : public testing::TestWithParam<rendering_case> { };
 
-TEST_P(rendering, gives_the_expected_bytes_and_length)
+TEST_P(Rendering, GivesTheExpectedBytesAndLength)
 {
     const rendering_case& c = GetParam();
     const locale_scope scope(c.locale);
@@ -173,9 +173,9 @@ TEST_P(rendering, gives_the_expected_bytes_and_length)
         << "measuring call";
 }
 
-INSTANTIATE_TEST_SUITE_P(worked, rendering, testing::ValuesIn(rendering_cases));
+INSTANTIATE_TEST_SUITE_P(Worked, Rendering, testing::ValuesIn(rendering_cases));
 
-TEST(render_quoted_sizes, cut_renderings_write_a_prefix_and_the_terminator_only_with_room)
+TEST(RenderQuotedSizes, CutRenderingsWriteAPrefixAndTheTerminatorOnlyWithRoom)
 {
     const rendering_case foo = {"C", "foo", up_to_nul, style_locale, 0, "'foo'"};
     const struct {
@@ -187,14 +187,14 @@ TEST(render_quoted_sizes, cut_renderings_write_a_prefix_and_the_terminator_only_
     }
 }
 
-TEST(render_quoted_sizes, scan_and_rewrite_write_the_same_as_a_measure_promises)
+TEST(RenderQuotedSizes, ScanAndRewriteWriteTheSameAsAMeasurePromises)
 {
     const rendering_case c = {"C", "a'\n", up_to_nul, style_shell_escape_always, 0, "'a'\\'''$'\\n'"};
     for (size_t size = 0; size <= 13; ++size)
         EXPECT_EQ(render(c, size), c.expected.substr(0, size)) << "size " << size;
 }
 
-TEST(render_quoted_custom, uses_the_given_strings_and_escapes_the_closing_one)
+TEST(RenderQuotedCustom, UsesTheGivenStringsAndEscapesTheClosingOne)
 {
     char buffer[64];
     EXPECT_EQ(render_quoted(buffer, sizeof buffer, "a>>b", SIZE_MAX, style_custom, 0, nullptr, "<<", ">>"),
@@ -208,7 +208,7 @@ TEST(render_quoted_custom, uses_the_given_strings_and_escapes_the_closing_one)
     EXPECT_STREQ(buffer, "<<a\\>>>>");
 }
 
-TEST(render_quoted_extra, extra_bytes_are_escaped_or_force_the_outer_marks)
+TEST(RenderQuotedExtra, ExtraBytesAreEscapedOrForceTheOuterMarks)
 {
     uint32_t extra[8] = {};
     extra[':' / 32] |= 1u << (':' % 32);
@@ -230,7 +230,7 @@ TEST(render_quoted_extra, extra_bytes_are_escaped_or_force_the_outer_marks)
     }
 }
 
-TEST(render_quoted_extra, an_escaped_nul_keeps_its_digit_when_the_extra_set_holds_0)
+TEST(RenderQuotedExtra, AnEscapedNulKeepsItsDigitWhenTheExtraSetHolds0)
 {
     // Escaping the 0 again gave \\0, a backslash and a 0 where the NUL was, and \00\01 for a
     // NUL before a 1, which reads as a NUL and a byte of value 1.
@@ -254,7 +254,7 @@ TEST(render_quoted_extra, an_escaped_nul_keeps_its_digit_when_the_extra_set_hold
     }
 }
 
-TEST(render_quoted_death, a_style_outside_the_enumeration_aborts)
+TEST(RenderQuotedDeath, AStyleOutsideTheEnumerationAborts)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
     char buffer[8];
