@@ -27,6 +27,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/tree.h"
+
 // The object's status query, wrapped at link time (-Wl,--wrap) so that a case can make it fail.
 #define WK_PASTE_(a, b) a##b
 #define WK_PASTE(a, b) WK_PASTE_(a, b)
@@ -467,7 +469,7 @@ void expect_standard_descriptors_unchanged(const record& r)
 
 #define REQUIRE_MOUNT_NAMESPACE()                                                                            \
     if (!private_mount_namespace_available())                                                                \
-    GTEST_SKIP() << "needs a private mount namespace (root) to replace the null device"
+    WK_SKIP_UNLESS_DECLARED(ROOT, "needs a private mount namespace (root) to replace the null device")
 
 TEST(detach_link, routine_is_this_programs_own)
 {
@@ -534,7 +536,7 @@ TEST_F(detach_test, noclose_leaves_standard_descriptors_and_never_opens_null_dev
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.null_device));
         if (c.null_device != null_device_fixture::real && !private_mount_namespace_available()) {
-            GTEST_SKIP() << "needs a private mount namespace (root) to remove the null device";
+            WK_SKIP_UNLESS_DECLARED(ROOT, "needs a private mount namespace (root) to remove the null device");
         }
         scenario s;
         s.noclose = c.noclose;
@@ -593,7 +595,8 @@ TEST_F(detach_test, unusable_null_device_fails_leaving_descriptors_alone)
 TEST_F(detach_test, failed_fork_returns_in_the_caller_with_its_errno)
 {
     if (getuid() != 0) {
-        GTEST_SKIP() << "needs root to switch to an unprivileged user with no processes allowed";
+        WK_SKIP_UNLESS_DECLARED(ROOT,
+                                "needs root to switch to an unprivileged user with no processes allowed");
     }
     scenario s;
     s.fork_denied = true;
