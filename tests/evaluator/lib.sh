@@ -61,7 +61,7 @@ finish() {
 # The state a table runs in: the program, its form (test, or [ with the closing "]" added after
 # the operands), argv[0], the wrapper that runs it (setpriv for the access cases) and its
 # standard input; the fixtures (make_fixtures) in $fixtures.
-program= form=test argv0=test closing=() wrapper= stdin_file=/dev/null
+form=test argv0=test closing=() wrapper= stdin_file=/dev/null
 table_check=
 
 # table_form FORM PROGRAM: the table runs PROGRAM as FORM (test or [).

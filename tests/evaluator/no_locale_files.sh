@@ -23,7 +23,7 @@ for locale in C.UTF-8 de_DE.UTF-8; do
     when locales "the cases in $locale" && installed "$locale" || continue
   fi
   for operands in 'a = a' 'a = b' "-f $work/regular" "-f $work/missing" '1 -lt 2' '2 -lt 1' \
-    "-n ''" '-z x' '! a' '( x )' '-l abc -eq 3' '007 -eq 7' '-t 99' 'x -a y -o ""'; do
+    "-n ''" '-z x' '! a' "'(' x ')'" '-l abc -eq 3' '007 -eq 7' '-t 99' 'x -a y -o ""'; do
     eval "set -- $operands"
     if opened "$locale" "$@" >"$work/opened"; then
       failed=$((failed + 1))
