@@ -55,7 +55,7 @@ unless() {
 # installed LOCALE: whether LOCALE is there to be used; where it is not, a line says so. For the
 # cases of a locale this tree declares (locales), a missing one is a failure, never a skip.
 installed() {
-  if [ "$1" = C ] || [ "$(LC_ALL=$1 locale charmap 2>/dev/null)" != ANSI_X3.4-1968 ]; then
+  if [ "$1" = C ] || [ "$(env -u LOCPATH LC_ALL="$1" locale charmap 2>/dev/null)" != ANSI_X3.4-1968 ]; then
     return 0
   fi
   printf 'FAIL: locale %s is not installed (scripts/setup.sh generates it)\n' "$1"
