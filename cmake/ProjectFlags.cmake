@@ -14,13 +14,15 @@ if(WK_SANITIZE)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
-# The command that runs a built target program ("" on the host); scripts started by CTest
-# get it in WK_EMULATOR, since CTest adds the emulator only to targets it starts itself.
+# The command that runs a built target program ("" on the host), from the toolchain file; scripts
+# started by CTest get it in WK_EMULATOR, since CTest adds the emulator only to targets it starts
+# itself, and scripts/build.sh reads it from the cache.
 if(CMAKE_CROSSCOMPILING_EMULATOR)
-  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " WK_EMULATOR)
+  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
 else()
-  set(WK_EMULATOR "")
+  set(emulator "")
 endif()
+set(WK_EMULATOR "${emulator}" CACHE INTERNAL "The command that runs a built target program")
 
 # Code that ships: no exceptions and no run-time type information, so that its objects reference
 # no symbol of the C++ runtime library (the daemon object goes into C programs as it is). The

@@ -18,7 +18,9 @@ packages=(build/deb/wrenkit_"${version}"_{"$(dpkg --print-architecture)",armhf}.
 echo
 echo "test at work (exit status 0 true, 1 false, 2 error):"
 for runner in host armhf; do
-  if [ "$runner" = host ]; then run=(build/host/bin/test); else run=(qemu-arm -L / build/armhf/bin/test); fi
+  # The target's program under the emulator that its toolchain file names.
+  emulator=$(sed -n 's/^WK_EMULATOR:INTERNAL=//p' "build/$runner/CMakeCache.txt")
+  run=($emulator "build/$runner/bin/test")
   for expression in "1 -lt 2" "abc = abd" "-d /" "-l hello -eq 5" "'(' a -o '' ')' -a '!' ''" "1 -eq x"; do
     eval "words=($expression)"
     status=0

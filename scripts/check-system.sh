@@ -8,13 +8,14 @@
 # for the next run. Nothing of the host is changed. Arguments are handed to ctest (-R NAME, -V).
 set -uo pipefail
 cd "$(dirname "$0")/.."
+source scripts/summary.sh
 top=$PWD
 state=$top/build/system
 tree=build/armhf-system
 mkdir -p "$state"
 
 log() { printf 'system: %s\n' "$*"; }
-fail() { log "$*"; echo "system: 0 passed, 1 failed"; exit 1; }
+fail() { log "$*"; echo "system: 0 passed, 1 failed, 0 skipped"; exit 1; }
 phase_start=$SECONDS
 phase() {  # NAME: reports the time the previous phase took
   log "$1 ($((SECONDS - phase_start)) s)"
@@ -203,9 +204,9 @@ if [ ! -s "$results/status" ]; then
 fi
 echo "guest: $(cat "$results/uname")"
 sed -n '/tests passed/,$p' "$results/ctest.log"
-line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$results/ctest.log")
-[ -n "$line" ] || { cat "$results/ctest.log"; fail "no summary from ctest"; }
-total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
-bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
-echo "system: $((total - bad)) passed, $bad failed"
-[ "$bad" -eq 0 ] && [ "$(cat "$results/status")" = 0 ]
+ctest_summary "$results/ctest.log" || { cat "$results/ctest.log"; fail "no summary from ctest"; }
+for name in "${ctest_skipped_names[@]}"; do
+  echo "system: skipped: $name"
+done
+echo "system: $ctest_passed passed, $ctest_failed failed, $ctest_skipped skipped"
+[ "$ctest_failed" -eq 0 ] && [ "$(cat "$results/status")" = 0 ]

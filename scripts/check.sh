@@ -5,8 +5,10 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
+source scripts/summary.sh
 
-passed=0 failed=0 status=0
+# The closing line counts the tests of every tree; the skipped ones are listed above it.
+passed=0 failed=0 skipped=0 status=0 skipped_names=()
 log=$(mktemp)
 for preset in host armhf sanitize; do
   echo "== $preset"
@@ -17,10 +19,9 @@ for preset in host armhf sanitize; do
   fi
   ctest --test-dir "build/$preset/tests" --output-on-failure -j "$(nproc)" | tee "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-  if line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log"); then
-    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
-    bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
-    passed=$((passed + total - bad)); failed=$((failed + bad))
+  if ctest_summary "$log"; then
+    passed=$((passed + ctest_passed)) failed=$((failed + ctest_failed)) skipped=$((skipped + ctest_skipped))
+    skipped_names+=("${ctest_skipped_names[@]/#/$preset: }")
   else
     status=1
   fi
@@ -29,9 +30,10 @@ done
 echo "== armhf-system"
 bash scripts/check-system.sh | tee "$log"
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-if line=$(grep -E '^system: [0-9]+ passed, [0-9]+ failed$' "$log"); then
-  read -r good bad < <(sed -E 's/^system: ([0-9]+) passed, ([0-9]+) failed$/\1 \2/' <<<"$line")
-  passed=$((passed + good)); failed=$((failed + bad))
+if line=$(grep -E '^system: [0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$' "$log"); then
+  read -r good bad unrun < <(sed -E 's/^system: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/' <<<"$line")
+  passed=$((passed + good)) failed=$((failed + bad)) skipped=$((skipped + unrun))
+  mapfile -t -O "${#skipped_names[@]}" skipped_names < <(sed -n 's/^system: skipped: /armhf-system: /p' "$log")
 else
   status=1
 fi
@@ -43,5 +45,8 @@ if bash scripts/reproducible.sh "$(dpkg --print-architecture)" armhf; then
 else
   failed=$((failed + 1)); status=1
 fi
-echo "check: $passed passed, $failed failed"
+for name in "${skipped_names[@]}"; do
+  echo "skipped: $name"
+done
+echo "check: $passed passed, $failed failed, $skipped skipped"
 exit $status

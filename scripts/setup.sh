@@ -9,7 +9,7 @@ packages=(
   libperl-dev libperl-dev:armhf
   libgtest-dev libgtest-dev:armhf libbenchmark-dev libstdc++6:armhf
   clang libclang-rt-14-dev
-  gettext locales mandoc dpkg-dev util-linux mount python3 clang-format strace
+  gettext locales mandoc groff-base dpkg-dev util-linux mount python3 clang-format strace
   debhelper crossbuild-essential-armhf lintian reprotest faketime diffoscope-minimal
   texinfo info install-info qemu-system-arm cpio e2fsprogs
 )

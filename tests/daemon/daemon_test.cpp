@@ -27,6 +27,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/tree.h"
+
 // The object's status query, wrapped at link time (-Wl,--wrap) so that a case can make it fail.
 #define WK_PASTE_(a, b) a##b
 #define WK_PASTE(a, b) WK_PASTE_(a, b)
@@ -440,7 +442,7 @@ void expect_standard_descriptors_unchanged(const record& r)
 
 #define REQUIRE_MOUNT_NAMESPACE()                                                                            \
     if (!private_mount_namespace_available())                                                                \
-    GTEST_SKIP() << "needs a private mount namespace (root) to replace the null device"
+    WK_SKIP_UNLESS_DECLARED(ROOT, "needs a private mount namespace (root) to replace the null device")
 
 TEST(DaemonLink, RoutineIsThisProgramsOwn)
 {
@@ -507,7 +509,7 @@ TEST_F(Daemon, NocloseLeavesStandardDescriptorsAndNeverOpensNullDevice)
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.null_device));
         if (c.null_device != null_device_fixture::real && !private_mount_namespace_available())
-            GTEST_SKIP() << "needs a private mount namespace (root) to remove the null device";
+            WK_SKIP_UNLESS_DECLARED(ROOT, "needs a private mount namespace (root) to remove the null device");
         scenario s;
         s.noclose = c.noclose;
         s.null_device = c.null_device;
@@ -564,7 +566,7 @@ TEST_F(Daemon, UnusableNullDeviceFailsLeavingDescriptorsAlone)
 TEST_F(Daemon, FailedForkReturnsInTheCallerWithItsErrno)
 {
     if (getuid() != 0)
-        GTEST_SKIP() << "needs root to switch to an unprivileged user with no processes allowed";
+        WK_SKIP_UNLESS_DECLARED(ROOT, "needs root to switch to an unprivileged user with no processes allowed");
     scenario s;
     s.fork_denied = true;
     const outcome o = run(s);

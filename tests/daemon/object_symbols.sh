@@ -8,7 +8,7 @@ nm_tool=$1 object=$2 libc=$3 status_query=$4 loader=${5:-}
 
 # The offset table is made by the link itself (position-independent code may name it).
 undefined=$("$nm_tool" -u "$object" | awk '$NF != "_GLOBAL_OFFSET_TABLE_" { print $NF }' | sort -u)
-if [ "${WK_SANITIZE:-0}" = 1 ]; then
+if [ "$WK_TREE_SANITIZE" = 1 ]; then
   sanitizer=$(grep -E '^__(asan|ubsan|lsan|sanitizer)_' <<<"$undefined" || true)
   echo "note: sanitizer build, $(wc -l <<<"$sanitizer") sanitizer runtime references not checked"
   undefined=$(grep -vE '^__(asan|ubsan|lsan|sanitizer)_' <<<"$undefined" || true)

@@ -1,5 +1,5 @@
-# The table of process-level cases of test, sourced by run_cases.sh once per locale and form
-# (test, and [ with the closing "]" that run_program adds).
+# The table of process-level cases of test, run by run_cases.sh once per locale and form (test,
+# and [ with the closing "]" that the driver adds), and by deferred_locale.sh. See lib.sh.
 # expect STATUS MESSAGE OPERAND...   (MESSAGE after "test: "; «x» is x in the locale's marks)
 F=$fixtures
 
@@ -153,25 +153,15 @@ for test_case in \
   "0 -s $F/one_byte" "1 -s $F/empty" "1 -s $F/missing" "0 -s $F/directory" \
   "0 -u $F/set_user_id" "1 -u $F/set_group_id" "0 -g $F/set_group_id" "1 -g $F/set_user_id" \
   "0 -k $F/sticky" "1 -k $F/directory" \
-  "0 -O $F/regular" "1 -O $F/foreign" "0 -G $F/regular" "1 -G $F/foreign" "1 -O $F/missing" \
+  "0 -O $F/regular" "0 -G $F/regular" "1 -O $F/missing" \
   "0 -N $F/modified_after_read" "1 -N $F/read_after_modified" "1 -N $F/missing" \
   "0 -r $F/regular" "0 -w $F/regular" "1 -r $F/missing" "1 -w $F/missing" "1 -x $F/missing" \
   "0 -x $F/executable" "1 -x $F/not_executable" "0 -x $F/directory"; do
   read -r status operator file <<<"$test_case"
   expect "$status" '' "$operator" "$file"
 done
-if [ -S "$F/socket" ]; then
-  expect 0 '' -S "$F/socket"
-  expect 1 '' -S "$F/regular"
-else
-  skip '-S: no python3 to make a socket'
-fi
-block_device=$(find /dev -maxdepth 1 -type b 2>/dev/null | head -n 1)
-if [ -n "$block_device" ]; then
-  expect 0 '' -b "$block_device"
-else
-  skip '-b: no block device in /dev'
-fi
+expect 0 '' -S "$F/socket"
+expect 1 '' -S "$F/regular"
 expect 0 '' -s "$F/sparse_5g"
 
 # --- File comparisons ---
@@ -200,8 +190,11 @@ expect 2 '-nt does not accept -l' -l a -nt b
 expect 2 '-ot does not accept -l' a -ot -l b
 expect 2 '-ef does not accept -l' -l a -ef -l b
 
-# --- Access tests as an unprivileged user ---
-if command -v setpriv >/dev/null; then
+# --- Files of another user, a device node, and access tests as an unprivileged user ---
+if when root "-b, and files of another user ($form, $LC_ALL)"; then
+  expect 0 '' -b "$F/block_device"
+  expect 1 '' -O "$F/foreign"
+  expect 1 '' -G "$F/foreign"
   wrapper='setpriv --reuid=65534 --regid=65534 --clear-groups'
   expect 1 '' -r "$F/private"
   expect 1 '' -w "$F/private"
@@ -211,31 +204,17 @@ if command -v setpriv >/dev/null; then
   expect 0 '' -G "$F/foreign"
   expect 1 '' -G "$F/regular"
   wrapper=
-else
-  skip 'access tests as another user: no setpriv'
 fi
 
 # --- Terminals: -t on a pseudo-terminal ---
-if command -v script >/dev/null; then
-  for operand in 1 ' 1' +1 ' +1' '1 ' 01; do
-    if script -qec "$(printf '%q ' ${WK_EMULATOR:-} "$program" -t "$operand" "${closing[@]}")" /dev/null >/dev/null 2>&1 </dev/null; then
-      passed=$((passed + 1))
-    else
-      failed=$((failed + 1)); printf 'FAIL (%s): -t [%s] on a terminal\n' "$LC_ALL" "$operand"
-    fi
-  done
-  # Out of range, though cut to 32 bits they would name descriptor 1: false all the same.
-  for operand in 4294967297 -4294967295; do
-    script -qec "$(printf '%q ' ${WK_EMULATOR:-} "$program" -t "$operand" "${closing[@]}")" /dev/null >/dev/null 2>&1 </dev/null
-    if [ $? = 1 ]; then
-      passed=$((passed + 1))
-    else
-      failed=$((failed + 1)); printf 'FAIL (%s): -t [%s] true on a terminal\n' "$LC_ALL" "$operand"
-    fi
-  done
-else
-  skip '-t on a terminal: no script command'
-fi
+# Out of range, though cut to 32 bits they would name descriptor 1: false all the same.
+for test_case in '0 1' '0  1' '0 +1' '0  +1' '0 1 ' '0 01' '1 4294967297' '1 -4294967295'; do
+  want_status=${test_case%% *} operand=${test_case#? }
+  script -qec "$(printf '%q ' $WK_EMULATOR "$program" -t "$operand" "${closing[@]}")" /dev/null >/dev/null 2>&1 </dev/null
+  status=$?
+  if [ "$status" = "$want_status" ]; then pass; else
+    fail "($LC_ALL): -t [$operand] on a terminal: status $status, wanted $want_status"; fi
+done
 
 # --- The program name from argv[0] begins every diagnostic ---
 argv0=/some/where/$form

@@ -13,7 +13,6 @@ here=$(dirname "$0")
 
 source "$(dirname "$0")/../catalogue_mount.sh"
 source "$here/lib.sh"
-chmod 755 "$work"
 
 # A single-byte locale, all categories, in which "-" and the no-break space 0xA0 are white space.
 mkdir "$work/locales"
@@ -54,72 +53,47 @@ use_locale() {
   if [ "$1" = spaced ]; then export LOCPATH=$work/locales; else unset LOCPATH; fi
 }
 
-# run_as NAME PROGRAM ARG...: into $work/NAME.{out,err,status}, honouring the table's wrapper and
-# standard input; standard output goes to $stdout_file instead when that is set.
-run_as() {
-  local name=$1 target=$2
-  shift 2
-  if [ -n "${WK_EMULATOR:-}" ]; then
-    $wrapper $WK_EMULATOR -0 "$argv0" "$target" "$@"
-  elif [ -n "$wrapper" ]; then
-    $wrapper bash -c 'exec -a "$0" "$@"' "$argv0" "$target" "$@"
-  else
-    (exec -a "$argv0" "$target" "$@")
-  fi >"${stdout_file:-$work/$name.out}" 2>"$work/$name.err" <"$stdin_file"
-  echo $? >"$work/$name.status"
-  [ -z "${stdout_file:-}" ] || : >"$work/$name.out"
-}
-
-show_argv() {
-  local argument shown=""
-  for argument in "$@"; do shown+="[${argument}] "; done
-  printf '%s' "$shown"
-}
-
 # same PROGRAM REFERENCE ARG...: both give the same status and the same bytes on both streams.
 same() {
   local deferring=$1 at_start=$2 stream
   shift 2
-  run_as deferred "$deferring" "$@"
-  run_as reference "$at_start" "$@"
+  program=$deferring run_row deferred "$@"
+  program=$at_start run_row reference "$@"
   for stream in status out err; do
     if ! cmp -s "$work/deferred.$stream" "$work/reference.$stream"; then
-      failed=$((failed + 1))
-      printf 'FAIL (%s): %s: %s differs\n' "$LC_ALL" "$(show_argv "$@")" "$stream"
+      fail "($LC_ALL): $(show_argv "$@"): $stream differs"
       printf '  deferred:\n'; head -c 1000 "$work/deferred.$stream" | od -c | sed 's/^/    /'
       printf '  at start:\n'; head -c 1000 "$work/reference.$stream" | od -c | sed 's/^/    /'
       return
     fi
   done
-  passed=$((passed + 1))
+  pass
 }
 
-# The table's own entry point: its wanted status and message are for C and C.UTF-8 and checked
-# there by run_cases.sh; here both builds must agree, in every locale.
-expect() {
+# A row's verdict here: its wanted status and message are for C and C.UTF-8 and checked there by
+# run_cases.sh; here both builds must agree, in every locale.
+both_agree() {
   shift 2
   same "$test_program" "$reference" "$@"
 }
+table_check=both_agree
 
 fixtures=$work/fixtures
 mkdir "$fixtures"
 source "$here/fixtures.sh"
 make_fixtures "$fixtures"
-program=$test_program
 long_operand=$(printf 'x%.0s' $(seq 300))
 
 for locale in C C.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 zh_CN.GB18030 spaced; do
-  if [ "$locale" != spaced ] && ! locale -a | grep -qix "$(sed 's/UTF-8/utf8/' <<<"$locale")"; then
-    skip "locale $locale is not installed (scripts/setup.sh generates it)"
-    continue
-  fi
+  case $locale in
+    de_* | fr_* | zh_*) when locales "the cases in $locale" && installed "$locale" || continue ;;
+  esac
   use_locale "$locale"
-  argv0=test form=test closing=() wrapper= stdin_file=/dev/null stdout_file=
-  # The whole table takes too long under an emulator and on an emulated board; the host builds run it.
-  if [ -z "${WK_EMULATOR:-}" ] && [ -z "${WK_ON_TARGET:-}" ]; then
-    source "$here/cases.sh"
-  elif [ "$locale" = C ]; then
-    skip 'the process-level table under the emulator (the host builds compare it)'
+  table_form test "$test_program"
+  stdout_file=
+  # The whole table takes too long where every run is emulated; the host builds compare it.
+  if [ "$locale" = C ] || declared whole_tables; then
+    when whole_tables 'the process-level table' && run_table "$here/cases.sh"
   fi
 
   # White space, signs and bytes above 0x7F in integer operands: the locale's classes decide.
@@ -141,18 +115,24 @@ for locale in C C.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 zh_CN.GB18030 spaced; do
 
   # A write error at exit is the first thing to need the locale: its translation, and the
   # failure's own error text.
-  argv0=test stdout_file=/dev/full
+  stdout_file=/dev/full
   same "$write_program" "$write_reference" text
   stdout_file=
 done
+# Meant to run and silently gone (a table emptied, a condition that never holds) is a failure.
+if declared whole_tables && [ "$table_rows" -eq 0 ]; then
+  fail 'the process-level table was not compared'
+fi
+echo "the process-level table: $table_rows comparisons"
 
 # The deferred set-up does not disturb what it precedes: errno of the failed write survives it.
 for locale_and_text in 'de_DE.UTF-8 Schreibfehler' 'fr_FR.UTF-8 erreur d’écriture' 'C write error'; do
   read -r locale text <<<"$locale_and_text"
   printf 'test: %s: No space left on device\n' "$text" >"$want"
+  when locales "the write error at exit in $locale" && installed "$locale" || continue
   use_locale "$locale"
   stdout_file=/dev/full
-  run_as deferred "$write_program" text
+  program=$write_program run_row deferred text
   stdout_file=
   check "write error at exit ($locale)" 2 "$(cat "$work/deferred.status")" "$want" "$work/deferred.err"
 done
@@ -161,27 +141,28 @@ done
 use_locale spaced
 for operands in '-5 -eq 5' $'\xa05 -eq 5' '5- -eq --5'; do
   read -ra words <<<"$operands"
-  run_as deferred "$test_program" "${words[@]}"
+  program=$test_program run_row deferred "${words[@]}"
   check "in the made locale: $operands" 0 "$(cat "$work/deferred.status")" "$empty" "$work/deferred.err" \
     "$work/deferred.out"
 done
 
-if [ -n "$exhausted" ]; then
+if unless sanitize 'memory exhausted before the first message: the sanitizers own the allocator'; then
   printf 'test: memory exhausted\n' >"$want"
   for locale in C C.UTF-8 de_DE.UTF-8 fr_FR.UTF-8; do
+    case $locale in
+      de_* | fr_*) when locales "memory exhausted in $locale" && installed "$locale" || continue ;;
+    esac
     use_locale "$locale"
     for operands in '1 -eq x' 'a b c d e' '-l a -nt b'; do
       read -ra words <<<"$operands"
-      run_as exhausted "$exhausted" "${words[@]}"
+      program=$exhausted run_row exhausted "${words[@]}"
       check "memory exhausted before the first message ($locale): $operands" 2 \
         "$(cat "$work/exhausted.status")" "$want" "$work/exhausted.err" "$work/exhausted.out"
     done
     # An answer without a message needs no memory at all.
-    run_as exhausted "$exhausted" a = a
+    program=$exhausted run_row exhausted a = a
     check "true answer with memory exhausted ($locale)" 0 "$(cat "$work/exhausted.status")" "$empty" \
       "$work/exhausted.err" "$work/exhausted.out"
   done
-else
-  skip 'memory exhausted before the first message: the sanitizers own the allocator'
 fi
 finish

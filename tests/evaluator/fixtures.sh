@@ -12,16 +12,20 @@ make_fixtures() {
   ln -s missing dangling_link
   ln regular hard_link
   mkfifo fifo
-  if command -v python3 >/dev/null; then
-    python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' socket
-  fi
+  python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' socket ||
+    { echo "FAIL: no socket fixture (python3)"; exit 1; }
   : >set_user_id; chmod 4755 set_user_id
   : >set_group_id; chmod 2755 set_group_id
   mkdir sticky; chmod 1777 sticky
   : >executable; chmod 755 executable
   : >not_executable; chmod 644 not_executable
   : >private; chmod 600 private
-  : >foreign; chown 65534:65534 foreign
+  : >foreign
+  # Owned by another user, and a block device node (of the first loop device): root's own.
+  if declared root; then
+    chown 65534:65534 foreign && mknod block_device b 7 0 ||
+      { echo "FAIL: the fixtures of root (chown, mknod) cannot be made"; exit 1; }
+  fi
 
   # Modification times one nanosecond apart, and two files with equal times.
   touch -d '2021-03-04 05:06:07.000000001' older

@@ -1,21 +1,17 @@
 #!/usr/bin/env bash
-# grammar_differential.sh TEST_PROGRAM REFERENCE_PROGRAM: runs test on every command line that
-# the reference program writes (every short list over a small vocabulary, then random ones from a
-# fixed seed) and compares the exit status, the exact standard error and the empty standard
-# output with the outcome of the reference's plain recursive evaluator. Fewer cases on the target
-# (in emulation) and with sanitizers, where every run costs some ten times more. Set WK_EMULATOR to
-# run target programs.
+# grammar_differential.sh TEST_PROGRAM REFERENCE_PROGRAM RANDOM_COUNT EXHAUSTIVE_LENGTH: runs test
+# on every command line that the reference program writes (every list over a small vocabulary up
+# to EXHAUSTIVE_LENGTH words, then RANDOM_COUNT random ones from a fixed seed) and compares the
+# exit status, the exact standard error and the empty standard output with the outcome of the
+# reference's plain recursive evaluator.
 set -u
 program=$1
 reference=$2
+random_count=$3
+exhaustive_length=$4
 here=$(dirname "$0")
 source "$here/lib.sh"
 
-if [ -n "${WK_EMULATOR:-}" ] || [ "${WK_ON_TARGET:-0}" = 1 ] || [ "${WK_SANITIZE:-0}" = 1 ]; then
-  random_count=600 exhaustive_length=3
-else
-  random_count=1500 exhaustive_length=4
-fi
 if ! $WK_EMULATOR "$reference" "$work/cases" "$random_count" "$exhaustive_length"; then
   printf 'FAIL: the reference program could not write the cases\n'
   exit 1
@@ -34,11 +30,7 @@ while IFS= read -r -d '' count <&3; do
   done
   IFS= read -r -d '' want_status <&3
   IFS= read -r -d '' want_message <&3
-  if [ -n "${WK_EMULATOR:-}" ]; then
-    $WK_EMULATOR -0 test "$program" "${operands[@]}" >"$work/out" 2>"$work/err" </dev/null
-  else
-    (exec -a test "$program" "${operands[@]}") >"$work/out" 2>"$work/err" </dev/null
-  fi
+  run test "$program" "${operands[@]}" >"$work/out" 2>"$work/err" </dev/null
   status=$?
   err=
   IFS= read -r -d '' err <"$work/err"

@@ -20,7 +20,7 @@ words() {
 # run_list: runs the program on the NUL-terminated operands in $list, all in one exec (the shell
 # is far too slow at expanding 100,000 words); sets status. argv[0] is the program's path.
 run_list() {
-  xargs -0 -x -s 6000000 sh -c '"$@"; echo $? >&3' sh ${WK_EMULATOR:-} "$program" \
+  xargs -0 -x -s 6000000 sh -c '"$@"; echo $? >&3' sh $WK_EMULATOR "$program" \
     <"$list" 3>"$work/status" 2>"$work/err" >"$work/out"
   status=$(cat "$work/status")
 }
@@ -54,9 +54,7 @@ check '100,000 terms joined by -o' 0 "$status" "$empty" "$work/err" "$work/out"
 
 # A 128 KiB stack: the arguments fill most of it, and the evaluator needs no more at depth 4,000
 # than at depth 1. Sanitizers need far more stack than that for themselves.
-if [ "${WK_SANITIZE:-0}" = 1 ]; then
-  skip 'nesting with a 128 KiB stack: the sanitizer runtime alone needs more'
-else
+if unless sanitize 'nesting with a 128 KiB stack: the sanitizer runtime alone needs more'; then
   deep=$(printf '( %.0s' $(seq 4000))
   shallow=$(printf ') %.0s' $(seq 4000))
   (ulimit -s 128; run test "$program" $deep a = a $shallow) 2>"$work/err"

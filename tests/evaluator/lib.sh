@@ -1,36 +1,47 @@
-# Helpers shared by the evaluator's script tests. WK_EMULATOR runs target programs.
+# The driver library of the evaluator's script tests: running target programs (under
+# WK_EMULATOR where the tree declares one), verdicts, and the process-level case tables
+# (cases.sh, bracket_cases.sh), which the scripts run with their own check of each case.
+source "$(dirname "${BASH_SOURCE[0]}")/../tree.sh"
 
 passed=0
 failed=0
-skipped=0
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+chmod 755 "$work"
 # An empty file to compare a silent stream with, and a place for the expected output.
 empty=$work/empty
 : >"$empty"
 want=$work/want
 
 # run ARGV0 PROGRAM ARG...: runs PROGRAM with argv[0] set to ARGV0; standard streams as given
-# by the caller's redirections.
+# by the caller's redirections. A table's wrapper (setpriv), where set, runs it.
 run() {
   local argv0=$1 program=$2
   shift 2
-  if [ -n "${WK_EMULATOR:-}" ]; then
-    $WK_EMULATOR -0 "$argv0" "$program" "$@"
+  if [ -n "$WK_EMULATOR" ]; then
+    ${wrapper:-} $WK_EMULATOR -0 "$argv0" "$program" "$@"
+  elif [ -n "${wrapper:-}" ]; then
+    $wrapper bash -c 'exec -a "$0" "$@"' "$argv0" "$program" "$@"
   else
     (exec -a "$argv0" "$program" "$@")
   fi
+}
+
+pass() { passed=$((passed + 1)); }
+# fail WHAT...: one failed case, told.
+fail() {
+  failed=$((failed + 1))
+  printf 'FAIL %s\n' "$*"
 }
 
 # check NAME WANTED_STATUS STATUS WANTED_ERR_FILE ERR_FILE [OUT_FILE]: one verdict.
 check() {
   local name=$1 want_status=$2 status=$3 want_err=$4 err=$5 out=${6:-/dev/null}
   if [ "$status" = "$want_status" ] && cmp -s "$want_err" "$err" && [ ! -s "$out" ]; then
-    passed=$((passed + 1))
+    pass
     return
   fi
-  failed=$((failed + 1))
-  printf 'FAIL %s: status %s, wanted %s\n' "$name" "$status" "$want_status"
+  fail "$name: status $status, wanted $want_status"
   if ! cmp -s "$want_err" "$err"; then
     printf '  stderr:\n'; head -c 2000 "$err" | sed 's/^/    /'
     printf '  wanted:\n'; head -c 2000 "$want_err" | sed 's/^/    /'
@@ -38,12 +49,52 @@ check() {
   if [ -s "$out" ]; then printf '  stdout not empty\n'; fi
 }
 
-skip() {
-  skipped=$((skipped + 1))
-  printf 'SKIP: %s\n' "$*"
+finish() {
+  verdict "$passed" "$failed"
 }
 
-finish() {
-  printf '%d passed, %d failed, %d skipped\n' "$passed" "$failed" "$skipped"
-  [ "$failed" -eq 0 ]
+# --- The case tables. A table row is "expect STATUS MESSAGE OPERAND...": MESSAGE follows
+# "ARGV0: " on the one line of standard error (empty: nothing may be written there), «x» stands for
+# x between the locale's quotation marks. The script sets table_check to the function that
+# judges a row, called with the row's words.
+#
+# The state a table runs in: the program, its form (test, or [ with the closing "]" added after
+# the operands), argv[0], the wrapper that runs it (setpriv for the access cases) and its
+# standard input; the fixtures (make_fixtures) in $fixtures.
+form=test argv0=test closing=() wrapper= stdin_file=/dev/null
+table_check=
+
+# table_form FORM PROGRAM: the table runs PROGRAM as FORM (test or [).
+table_form() {
+  form=$1 program=$2 argv0=$1 wrapper= stdin_file=/dev/null
+  if [ "$form" = test ]; then closing=(); else closing=(']'); fi
+}
+
+# run_row NAME ARG...: one run of $program with the table's state, the closing "]" appended, into
+# $work/NAME.{out,err,status}; standard output goes to $stdout_file instead when that is set.
+run_row() {
+  local name=$1
+  shift
+  run "$argv0" "$program" "$@" "${closing[@]}" >"${stdout_file:-$work/$name.out}" 2>"$work/$name.err" <"$stdin_file"
+  echo $? >"$work/$name.status"
+  [ -z "${stdout_file:-}" ] || : >"$work/$name.out"
+}
+
+expect() {
+  "$table_check" "$@"
+}
+
+# run_table FILE: runs the rows of FILE; table_rows tells how many rows it judged in all.
+table_rows=0
+run_table() {
+  local before=$((passed + failed))
+  source "$1"
+  table_rows=$((table_rows + passed + failed - before))
+}
+
+# show_argv ARG...: the operands, each in brackets, for a failure report.
+show_argv() {
+  local argument shown=""
+  for argument in "$@"; do shown+="[${argument}] "; done
+  printf '%s' "$shown"
 }

@@ -5,10 +5,6 @@
 set -u
 program=$1
 source "$(dirname "$0")/lib.sh"
-if ! command -v strace >/dev/null; then
-  echo 'SKIP: no strace (scripts/setup.sh installs it)'
-  exit 77
-fi
 : >"$work/regular"
 
 # Locale data, converters and message catalogues, wherever the C library looks for them.
@@ -23,12 +19,11 @@ opened() {
 }
 
 for locale in C.UTF-8 de_DE.UTF-8; do
-  if ! LC_ALL=$locale locale charmap 2>/dev/null | grep -q UTF-8; then
-    skip "$locale is not installed"
-    continue
+  if [ "$locale" != C.UTF-8 ]; then
+    when locales "the cases in $locale" && installed "$locale" || continue
   fi
   for operands in 'a = a' 'a = b' "-f $work/regular" "-f $work/missing" '1 -lt 2' '2 -lt 1' \
-    "-n ''" '-z x' '! a' '( x )' '-l abc -eq 3' '007 -eq 7' '-t 99' 'x -a y -o ""'; do
+    "-n ''" '-z x' '! a' "'(' x ')'" '-l abc -eq 3' '007 -eq 7' '-t 99' 'x -a y -o ""'; do
     eval "set -- $operands"
     if opened "$locale" "$@" >"$work/opened"; then
       failed=$((failed + 1))

@@ -1,29 +1,12 @@
 #!/usr/bin/env bash
-# run_cases.sh TEST_PROGRAM [BRACKET_PROGRAM]: runs the table of process-level cases (cases.sh) in
+# run_cases.sh TEST_PROGRAM BRACKET_PROGRAM: runs the table of process-level cases (cases.sh) in
 # the C locale and in C.UTF-8, as test and again as [ with a closing "]". Each case gives argv, the
 # exit status and the exact standard error; standard output must stay empty. Then the cases of [
-# alone. Set WK_EMULATOR to run a target program.
+# alone (bracket_cases.sh).
 set -u
-test_program=$1 bracket_program=${2:-}
+test_program=$1 bracket_program=$2
 here=$(dirname "$0")
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
-chmod 755 "$work"
-
-failed=0
-passed=0
-skipped=0
-
-# Runs the program with argv[0] set to $argv0 and the operands followed by $closing (the "]" of
-# the bracket form), into $work/out and $work/err; sets status.
-run_program() {
-  if [ -n "${WK_EMULATOR:-}" ]; then
-    $wrapper $WK_EMULATOR -0 "$argv0" "$program" "$@" "${closing[@]}" >"$work/out" 2>"$work/err" <"$stdin_file"
-  else
-    $wrapper bash -c 'exec -a "$0" "$@"' "$argv0" "$program" "$@" "${closing[@]}" >"$work/out" 2>"$work/err" <"$stdin_file"
-  fi
-  status=$?
-}
+source "$here/lib.sh"
 
 # The diagnostic in the current locale: «x» stands for x between the locale's quotation marks.
 with_marks() {
@@ -31,41 +14,31 @@ with_marks() {
   printf '%s' "${text//»/$close_mark}"
 }
 
-show_argv() {
-  local argument shown=""
-  for argument in "$@"; do shown+="[${argument}] "; done
-  printf '%s' "$shown"
-}
-
-# expect STATUS MESSAGE OPERAND...: MESSAGE is what follows "PROGRAM: " on the one line of
-# standard error, or empty when nothing may be written there.
-expect() {
+# A row's verdict: the status it gives, and exactly its message, if any, on standard error.
+check_expected() {
   local want_status=$1 message=$2
   shift 2
   if [ -n "$message" ]; then
-    printf '%s: %s\n' "$argv0" "$(with_marks "$message")" >"$work/want_err"
+    printf '%s: %s\n' "$argv0" "$(with_marks "$message")" >"$want"
   else
-    : >"$work/want_err"
+    : >"$want"
   fi
-  run_program "$@"
-  if [ "$status" = "$want_status" ] && cmp -s "$work/err" "$work/want_err" && [ ! -s "$work/out" ]; then
-    passed=$((passed + 1))
+  run_row case "$@"
+  local status
+  status=$(cat "$work/case.status")
+  if [ "$status" = "$want_status" ] && cmp -s "$work/case.err" "$want" && [ ! -s "$work/case.out" ]; then
+    pass
     return
   fi
-  failed=$((failed + 1))
-  printf 'FAIL (%s, argv0 %s): %s\n' "$LC_ALL" "$argv0" "$(show_argv "$@")"
+  fail "($LC_ALL, argv0 $argv0): $(show_argv "$@")"
   printf '  status %s, wanted %s\n' "$status" "$want_status"
-  if ! cmp -s "$work/err" "$work/want_err"; then
-    printf '  stderr:\n'; sed 's/^/    /' "$work/err"
-    printf '  wanted:\n'; sed 's/^/    /' "$work/want_err"
+  if ! cmp -s "$work/case.err" "$want"; then
+    printf '  stderr:\n'; sed 's/^/    /' "$work/case.err"
+    printf '  wanted:\n'; sed 's/^/    /' "$want"
   fi
-  if [ -s "$work/out" ]; then printf '  stdout not empty:\n'; sed 's/^/    /' "$work/out"; fi
+  if [ -s "$work/case.out" ]; then printf '  stdout not empty:\n'; sed 's/^/    /' "$work/case.out"; fi
 }
-
-skip() {
-  skipped=$((skipped + 1))
-  printf 'SKIP (%s): %s\n' "$LC_ALL" "$*"
-}
+table_check=check_expected
 
 fixtures=$work/fixtures
 mkdir "$fixtures"
@@ -80,41 +53,30 @@ set_locale() {
     open_mark=$'\u2018' close_mark=$'\u2019'
   fi
 }
-wrapper=
-stdin_file=/dev/null
 
 # The same table for both forms: "[ OPERANDS ]" must do exactly what "test OPERANDS" does.
-forms=(test)
-[ -n "$bracket_program" ] && forms+=('[')
-for form in "${forms[@]}"; do
-  if [ "$form" = test ]; then
-    program=$test_program closing=()
-  else
-    program=$bracket_program closing=(']')
-  fi
+for form in test '['; do
   for locale in C C.UTF-8; do
     set_locale "$locale"
-    argv0=$form
-    source "$here/cases.sh"
+    if [ "$form" = test ]; then table_form test "$test_program"; else table_form '[' "$bracket_program"; fi
+    run_table "$here/cases.sh"
   done
 done
 
-if [ -n "$bracket_program" ]; then
-  bracket_copy=$work/test
-  cp "$bracket_program" "$bracket_copy"
-  program=$bracket_program closing=() argv0='['
-  for locale in C C.UTF-8; do
-    set_locale "$locale"
-    source "$here/bracket_cases.sh"
-  done
-  # Built as test, the name [ changes nothing: "--help" is a string, a closing "]" an operand.
-  program=$test_program argv0='['
-  expect 0 '' --help
-  expect 0 '' --version
-  expect 2 'missing argument after «]»' x ']'
-else
-  skip 'the cases of [: no [ program given'
-fi
+# The cases of [ alone, and of [ copied under another name.
+bracket_copy=$work/test
+cp "$bracket_program" "$bracket_copy"
+for locale in C C.UTF-8; do
+  set_locale "$locale"
+  table_form '[' "$bracket_program"
+  closing=()
+  run_table "$here/bracket_cases.sh"
+done
+# Built as test, the name [ changes nothing: "--help" is a string, a closing "]" an operand.
+table_form test "$test_program"
+argv0='['
+expect 0 '' --help
+expect 0 '' --version
+expect 2 'missing argument after «]»' x ']'
 
-printf '%d passed, %d failed, %d skipped\n' "$passed" "$failed" "$skipped"
-[ "$failed" -eq 0 ]
+finish

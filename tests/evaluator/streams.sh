@@ -55,7 +55,7 @@ status=$?
 check 'full help: status and standard error' 0 $status "$empty" "$work/err"
 if cmp -s "$help_text" "$work/help"; then passed=$((passed + 1)); else
   failed=$((failed + 1)); printf 'FAIL full help text in C:\n'; diff "$help_text" "$work/help"; fi
-if locale -a 2>/dev/null | grep -qx 'en_US.utf8'; then
+if when locales 'help text in an English locale' && installed en_US.UTF-8; then
   LC_ALL=en_US.UTF-8 run test "$usage_program" 0 >"$work/help" 2>"$work/err"
   grep -v '^Report any translation bugs to <' "$help_text" >"$work/help_en"
   if cmp -s "$work/help_en" "$work/help"; then passed=$((passed + 1)); else
@@ -67,8 +67,6 @@ if locale -a 2>/dev/null | grep -qx 'en_US.utf8'; then
   (unset LC_ALL LANGUAGE; LANG=en_US.UTF-8 LC_MESSAGES=C run test "$usage_program" 0) >"$work/help" 2>"$work/err"
   if cmp -s "$help_text" "$work/help"; then passed=$((passed + 1)); else
     failed=$((failed + 1)); printf 'FAIL full help text with LC_MESSAGES C in English:\n'; diff "$help_text" "$work/help"; fi
-else
-  skip 'help text in an English locale: en_US.UTF-8 is not installed'
 fi
 
 # [ prints the same help for "--help" alone, and its version text for "--version" alone, whatever

@@ -5,6 +5,7 @@
 set -uo pipefail
 launcher=$1 alloc_failure_launcher=$2 undump_launcher=$3 fixtures=$4
 
+source "$(dirname "$0")/../tree.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$fixtures" || exit 1
@@ -15,9 +16,8 @@ unset PERL5LIB PERLLIB PERL5OPT PERL5DB PERL_UNICODE PERLIO PERL_HASH_SEED HARNE
 export LC_ALL=C HOME=$work
 
 # The command that runs a target program; prove gets it as one string for its -e.
-run_target=(${WK_EMULATOR:-})
+run_target=($WK_EMULATOR)
 launcher_command="${WK_EMULATOR:+$WK_EMULATOR }$launcher"
-under_emulation=${WK_EMULATOR:+yes}
 sigusr1_status=$((128 + 10))
 
 failures=0
@@ -83,12 +83,11 @@ check "unknown switch"       nonzero '' $'Unrecognized switch: -Z  (-h will show
 # Signals: a handler installed from Perl is back to the default before teardown (END runs after
 # the hand-back), so the signal then ends the process; an ignored signal stays ignored.
 signals_out=$'handler ran\nrun: USR1 caught, USR2 ignored\n'
-if [ -z "$under_emulation" ]; then
+if unless emulated "SigCgt of /proc/self/status: under emulation it shows the emulator's own handlers"; then
   check "signals handed back" "$sigusr1_status" \
     "${signals_out}run: SigCgt USR1 set"$'\nend: USR1 default, USR2 ignored\nend: SigCgt USR1 clear\nUSR2 ignored\n' '' \
     -- signals.pl proc
 else
-  echo "note: SigCgt of /proc/self/status not checked under emulation: it shows the emulator's own handlers"
   check "signals handed back" "$sigusr1_status" \
     "${signals_out}"$'end: USR1 default, USR2 ignored\nUSR2 ignored\n' '' -- signals.pl
 fi
@@ -103,10 +102,8 @@ Storable: 1,two,3\n' '' -- extensions.pl
 
 # $^X names the launcher itself, which a program can start again; under user-mode emulation
 # nothing can run an ARM program directly.
-if [ -z "$under_emulation" ]; then
+if unless emulated '$^X starting the launcher again: only the emulator can run a target program'; then
   check "\$^X starts the launcher again" 7 $'again: 7 x y\nfirst: the second run ended with 7\n' '' -- again.pl
-else
-  echo "note: \$^X not started under emulation: only the emulator can run a target program"
 fi
 
 check "fork"                 0 $'child: 1,4,9,16\nend block in child\nparent: child status 0\nend block in parent\n' '' \
@@ -114,12 +111,12 @@ check "fork"                 0 $'child: 1,4,9,16\nend block in child\nparent: ch
 
 # Many forks while other threads hold the interpreter's locks, each child bounded by a time-out.
 # The sanitizers' allocator has no fork handling of its own, so a child can hang in it instead.
-if [ "${WK_SANITIZE:-0}" = 1 ]; then
-  echo "skip forks under threads: the sanitizers' allocator is not fork-safe"
-elif [ -n "$under_emulation" ]; then
-  check "forks under threads" 0 $'forks: 30, hung: 0, failed: 0\n' '' -- fork_threads.pl 30 60
-else
-  check "forks under threads" 0 $'forks: 100, hung: 0, failed: 0\n' '' -- fork_threads.pl 100 20
+if unless sanitize "forks under threads: the sanitizers' allocator is not fork-safe"; then
+  if declared emulated; then
+    check "forks under threads" 0 $'forks: 30, hung: 0, failed: 0\n' '' -- fork_threads.pl 30 60
+  else
+    check "forks under threads" 0 $'forks: 100, hung: 0, failed: 0\n' '' -- fork_threads.pl 100 20
+  fi
 fi
 
 # The bootstrap is registered under the name of the launcher's own source file.
@@ -179,4 +176,5 @@ check "json_pp"              0 $'{
 check "allocation failure"   1 '' '' program="$alloc_failure_launcher" -- -e 'print "ran\n"'
 check "undump start"         1 '' '' program="$undump_launcher" -- -e 'print "ran\n"'
 
+failures=$((failures + skip_failures))
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }

@@ -140,8 +140,7 @@ TEST(ConcatenateStrings, TotalAboveSignedMaximumIsOverflow)
         GTEST_SKIP() << "needs strings longer than PTRDIFF_MAX in total: only a 32-bit address "
                         "space can hold them";
     const char* const huge = gibibyte_string();
-    if (huge == nullptr)
-        GTEST_SKIP() << "cannot map a 1 GiB string here: " << strerror(errno);
+    ASSERT_NE(huge, nullptr) << "cannot map a 1 GiB string: " << strerror(errno);
     errno = 0;
     EXPECT_EQ(join(4, huge, huge, huge, huge), nullptr);
     EXPECT_EQ(errno, EOVERFLOW);

@@ -6,6 +6,7 @@
 
 #include "support/quote/quote_slots.h"
 #include "support/quote/render_quoted.h"
+#include "tests/tree.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ protected:
     void SetUp() override
     {
         if (setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
-            GTEST_SKIP() << "locale de_DE.UTF-8 is not available";
+            WK_SKIP_UNLESS_DECLARED(LOCALES, "locale de_DE.UTF-8 is not available");
         bindtextdomain("quote-marks-test", QUOTE_TEST_LOCALEDIR);
         textdomain("quote-marks-test");
     }

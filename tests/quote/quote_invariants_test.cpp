@@ -11,6 +11,7 @@
 
 #include "support/quote/render_quoted.h"
 #include "tests/quote/random_arguments.h"
+#include "tests/tree.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST(RenderQuotedInvariants, HoldForRandomArgumentsStylesFlagsAndSizes)
         }
     });
     if (!missing.empty())
-        GTEST_SKIP() << "locales not available, not checked:" << missing;
+        WK_SKIP_UNLESS_DECLARED(LOCALES, "locales not available, not checked:" << missing);
 }
 
 // Runs of bytes are copied in one go unless an extra set is in force; an extra set whose one
@@ -132,7 +133,7 @@ TEST(RenderQuotedInvariants, RunsRenderAsByteByByteDoes)
         }
     });
     if (!missing.empty())
-        GTEST_SKIP() << "locales not available, not checked:" << missing;
+        WK_SKIP_UNLESS_DECLARED(LOCALES, "locales not available, not checked:" << missing);
 }
 
 }  // namespace

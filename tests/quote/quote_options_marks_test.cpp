@@ -11,6 +11,7 @@
 #include "support/quote/quote_marks.h"
 #include "support/quote/quote_options.h"
 #include "tests/quote/locale_scope.h"
+#include "tests/tree.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST(QuoteMarks, TheCharacterSetChoosesTheMarks)
         EXPECT_STREQ(close, c.clocale_close) << c.locale;
     }
     if (!missing.empty())
-        GTEST_SKIP() << "locales not available, not checked:" << missing;
+        WK_SKIP_UNLESS_DECLARED(LOCALES, "locales not available, not checked:" << missing);
 }
 
 TEST(QuoteMarks, CurrentCharsetNamesTheLocalesCharacterSet)
@@ -143,7 +144,7 @@ TEST(QuoteMarks, CurrentCharsetNamesTheLocalesCharacterSet)
     EXPECT_STREQ(current_charset(), "ANSI_X3.4-1968");
     const locale_scope scope("C.UTF-8");
     if (!scope.ok())
-        GTEST_SKIP() << "locale C.UTF-8 is not available";
+        WK_SKIP_UNLESS_DECLARED(LOCALES, "locale C.UTF-8 is not available");
     EXPECT_STREQ(current_charset(), "UTF-8");
 }
 
@@ -164,7 +165,7 @@ TEST(DecodeMultibyte, AMultibyteLocaleReportsBadSequences)
 {
     const locale_scope scope("C.UTF-8");
     if (!scope.ok())
-        GTEST_SKIP() << "locale C.UTF-8 is not available";
+        WK_SKIP_UNLESS_DECLARED(LOCALES, "locale C.UTF-8 is not available");
     char32_t out = 0;
     mbstate_t state{};
     EXPECT_EQ(decode_multibyte(&out, "\xc3", 1, &state), static_cast<size_t>(-2));
@@ -184,7 +185,7 @@ TEST(LocaleNames, OnlyCAndPosixAreTrivial)
     {
         const locale_scope scope("C.UTF-8");
         if (!scope.ok())
-            GTEST_SKIP() << "locale C.UTF-8 is not available";
+            WK_SKIP_UNLESS_DECLARED(LOCALES, "locale C.UTF-8 is not available");
         EXPECT_TRUE(locale_is_nontrivial(LC_CTYPE));
     }
     {
@@ -196,7 +197,7 @@ TEST(LocaleNames, OnlyCAndPosixAreTrivial)
     {
         const locale_scope scope("en_US.UTF-8");
         if (!scope.ok())
-            GTEST_SKIP() << "locale en_US.UTF-8 is not available";
+            WK_SKIP_UNLESS_DECLARED(LOCALES, "locale en_US.UTF-8 is not available");
         setlocale(LC_NUMERIC, "C");
         ASSERT_GT(strlen(current_locale_name(LC_ALL)), 256u);
         EXPECT_FALSE(locale_is_nontrivial(LC_ALL)) << "a name too long to read counts as C";
@@ -207,7 +208,7 @@ TEST(LocaleNames, CopyLocaleNameCutsAndTerminates)
 {
     const locale_scope scope("C.UTF-8");
     if (!scope.ok())
-        GTEST_SKIP() << "locale C.UTF-8 is not available";
+        WK_SKIP_UNLESS_DECLARED(LOCALES, "locale C.UTF-8 is not available");
     char buffer[16];
     const struct {
         size_t size;

@@ -14,6 +14,7 @@
 
 #include "support/quote/render_quoted.h"
 #include "tests/quote/reference_render.h"
+#include "tests/tree.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ protected:
 TEST_P(AgainstReference, LengthAndEveryBufferByteAgree)
 {
     if (setlocale(LC_ALL, GetParam()) == nullptr)
-        GTEST_SKIP() << "locale " << GetParam() << " is not available";
+        WK_SKIP_UNLESS_DECLARED(LOCALES, "locale " << GetParam() << " is not available");
     std::mt19937 random(20261213);
     std::uniform_int_distribution<int> any(0, 255);
     int mismatches = 0;

@@ -8,6 +8,7 @@
 
 #include "support/quote/render_quoted.h"
 #include "tests/quote/locale_scope.h"
+#include "tests/tree.h"
 
 using namespace std::string_literals;
 
@@ -164,7 +165,7 @@ TEST_P(Rendering, GivesTheExpectedBytesAndLength)
     const rendering_case& c = GetParam();
     const locale_scope scope(c.locale);
     if (!scope.ok())
-        GTEST_SKIP() << "locale " << c.locale << " is not available";
+        WK_SKIP_UNLESS_DECLARED(LOCALES, "locale " << c.locale << " is not available");
     EXPECT_EQ(render(c, 256), c.expected);
     const size_t length = c.length == up_to_nul ? up_to_nul : c.argument.size();
     EXPECT_EQ(

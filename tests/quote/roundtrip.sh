@@ -5,6 +5,7 @@
 set -u
 program=$1
 work=$2
+source "$(dirname "$0")/../tree.sh"
 rm -rf "$work" && mkdir -p "$work" || exit 1
 $WK_EMULATOR "$program" "$work" > "$work/writer.log" || { echo "the case writer failed"; exit 1; }
 cat "$work/writer.log"
@@ -41,8 +42,14 @@ for source in "$work"/c-*.c; do
   "${source%.c}" || status=1
   echo "${source##*/}: $(grep -c '^CASE' "$source") string literals checked"
 done
-# A missing locale makes the test count as skipped (when all else passed), so that it shows.
-if [[ $status -eq 0 ]] && grep -q '^SKIPPED' "$work/writer.log"; then
-  exit 77
-fi
+# A locale the writer could not use: its cases did not run, which only a tree without the test
+# locales may do (C and C.UTF-8 are always there).
+while read -r _ _ locale _; do
+  if [[ $locale == zh_CN.GB18030 ]]; then
+    skip locales "the round trips in $locale"
+  else
+    echo "FAIL: locale $locale is not available"; status=1
+  fi
+done < <(grep '^SKIPPED' "$work/writer.log")
+[[ $skip_failures -eq 0 ]] || status=1
 exit $status

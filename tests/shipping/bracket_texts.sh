@@ -15,9 +15,10 @@ declare -A missing_bracket=([C]="[: missing ']'" [de]="[: „]“ fehlt" [fr]="[
 for lang in C "$@"; do
   locale=C
   if [ "$lang" != C ]; then
+    when locales "the texts in $lang" || continue
     locale=$(locale -a | grep -m 1 -E "^${lang}(_[A-Z]+)?\.utf8\$")
     if [ -z "$locale" ]; then
-      skip "no UTF-8 locale for the language $lang (scripts/setup.sh generates the test locales)"
+      fail "no UTF-8 locale for the language $lang (scripts/setup.sh generates the test locales)"
       continue
     fi
   fi

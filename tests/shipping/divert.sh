@@ -5,14 +5,12 @@
 # tmpfs, so the real system and its package database stay as they are.
 # Usage: divert.sh DEB DIVERTED (the list of diverted paths that the maintainer scripts use)
 set -uo pipefail
+source "$(dirname "$0")/../tree.sh"
 
 if [ "${1:-}" != --inside ]; then
   deb=$1 diverted=$2
   [ -f "$deb" ] || { echo "FAIL: no package $deb"; exit 1; }
-  if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
-    echo "SKIP: installing the package needs root and a private mount namespace"
-    exit 77
-  fi
+  when root 'installing the package (root, a private mount namespace)' || exit 77
   diversions_before=$(dpkg-divert --list | sort)
   scratch=$(mktemp -d)
   trap 'rmdir "$scratch"' EXIT
@@ -37,8 +35,8 @@ mount -t tmpfs wk-divert "$scratch" || exit 1
 mkdir "$scratch"/{upper,work,root,deb}
 root=$scratch/root
 if ! mount -t overlay wk-divert -o "lowerdir=/,upperdir=$scratch/upper,workdir=$scratch/work" "$root"; then
-  echo "SKIP: no overlay file system over / here"
-  exit 77
+  echo "FAIL: no overlay file system over / here"
+  exit 1
 fi
 mount --rbind /dev "$root/dev" && mount --rbind /proc "$root/proc" && mount --rbind /sys "$root/sys" &&
   mount -t tmpfs wk-divert-tmp "$root/tmp" || exit 1

@@ -4,6 +4,7 @@
 # Usage: package.sh DEB ARCHITECTURE LIBDIR
 set -uo pipefail
 deb=$1 arch=$2 libdir=$3
+source "$(dirname "$0")/../tree.sh"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -84,15 +85,15 @@ run 0 '7' launcher -MPOSIX -e 'print POSIX::floor(7.5), "\n"'
 bash "$(dirname "$0")/info_manual.sh" "$root" || fail "the packaged manual (above)"
 
 # The packaged catalogue, in the place the package puts it, serves the packaged program.
-if unshare -m true 2>/dev/null && locale -a | grep -qx de_DE.utf8; then
+if when root 'the packaged catalogue (a private mount namespace)' &&
+  when locales 'the packaged catalogue (de_DE.UTF-8)' && installed de_DE.UTF-8; then
   got=$(unshare -m bash -c '
     mount --make-rprivate / && mount --bind "$1/usr/share/locale" /usr/share/locale || exit 1
     shift
     env -u LANGUAGE LC_ALL=de_DE.UTF-8 "$@" 2>&1' - "$root" $WK_EMULATOR "$root/usr/bin/test" 1 -eq x)
   [[ "$got" == *": ungültige Ganzzahl „x“" ]] || fail "packaged catalogue not used: $got"
-else
-  echo "SKIP (part): packaged catalogue, no private mount namespace or no de_DE.UTF-8 locale"
 fi
 
+failures=$((failures + skip_failures))
 [ "$failures" -eq 0 ] || exit 1
 echo "package $deb checked"

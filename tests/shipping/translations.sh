@@ -3,19 +3,15 @@
 # the operand, once our catalogue tree stands where test looks for it (mounted over
 # /usr/share/locale in a private mount namespace); in the C locale they stay untranslated.
 # The help text, printed by a driver program after test's own set-up, is checked the same way.
-# Usage: translations.sh TEST_PROGRAM CATALOGUE_TREE [USAGE_PROGRAM]
+# Usage: translations.sh TEST_PROGRAM CATALOGUE_TREE USAGE_PROGRAM
 set -uo pipefail
 set -f
-program=$1 catalogues=$2 usage_program=${3:-}
+program=$1 catalogues=$2 usage_program=$3
 
 source "$(dirname "$0")/../catalogue_mount.sh"
 
-for name in de_DE.utf8 fr_FR.utf8; do
-  if ! locale -a | grep -qx "$name"; then
-    echo "SKIP: locale $name is missing (scripts/setup.sh generates it)"
-    exit 77
-  fi
-done
+when locales 'German and French diagnostics' || exit 77
+installed de_DE.UTF-8 && installed fr_FR.UTF-8 || exit 1
 
 failures=0
 # check LOCALE MESSAGE OPERANDS: status 2, nothing on standard output, one line "test: MESSAGE".
@@ -23,7 +19,7 @@ check() {
   local locale=$1 want="test: $2" status out err
   shift 2
   out=$(mktemp) err=$(mktemp)
-  if [ -n "${WK_EMULATOR:-}" ]; then
+  if [ -n "$WK_EMULATOR" ]; then
     env -u LANGUAGE LC_ALL="$locale" $WK_EMULATOR -0 test "$program" "$@" >"$out" 2>"$err"
   else
     env -u LANGUAGE LC_ALL="$locale" bash -c 'exec -a test "$@"' - "$program" "$@" >"$out" 2>"$err"
@@ -104,7 +100,7 @@ done
 
 # run_usage LOCALE STATUS: the driver's output on both streams, under the name test.
 run_usage() {
-  if [ -n "${WK_EMULATOR:-}" ]; then
+  if [ -n "$WK_EMULATOR" ]; then
     env -u LANGUAGE LC_ALL="$1" $WK_EMULATOR -0 test "$usage_program" "$2"
   else
     env -u LANGUAGE LC_ALL="$1" bash -c 'exec -a test "$@"' - "$usage_program" "$2"
@@ -129,22 +125,18 @@ check_help() {
     fi
   done <<<"$english"
 }
-if [ -n "$usage_program" ]; then
-  check_help de_DE.UTF-8 "Weitere Informationen mit „test --help“." \
-    "Aufruf: test AUSDRUCK" \
-    "Ihre Shell hat möglicherweise eine eigene Version von test und/oder [, die" \
-    "Übersetzungsfehler bitte melden an <https://wrenkit.example.org/translation/>" \
-    "Vollständige Dokumentation <https://wrenkit.example.org/test>" \
-    "oder lokal verfügbar mit: info '(wrenkit) test invocation'"
-  check_help fr_FR.UTF-8 "Saisissez ${o}test --help${c} pour plus d’informations." \
-    "Usage${nbsp}: test EXPRESSION" \
-    "Votre shell peut avoir sa propre version de test et/ou [, qui remplace" \
-    "Signalez les erreurs de traduction à <https://wrenkit.example.org/translation/>" \
-    "Documentation complète${nbsp}: <https://wrenkit.example.org/test>" \
-    "ou disponible localement par${nbsp}: info '(wrenkit) test invocation'"
-else
-  echo "SKIP (part): no help-text driver program in this build"
-fi
+check_help de_DE.UTF-8 "Weitere Informationen mit „test --help“." \
+  "Aufruf: test AUSDRUCK" \
+  "Ihre Shell hat möglicherweise eine eigene Version von test und/oder [, die" \
+  "Übersetzungsfehler bitte melden an <https://wrenkit.example.org/translation/>" \
+  "Vollständige Dokumentation <https://wrenkit.example.org/test>" \
+  "oder lokal verfügbar mit: info '(wrenkit) test invocation'"
+check_help fr_FR.UTF-8 "Saisissez ${o}test --help${c} pour plus d’informations." \
+  "Usage${nbsp}: test EXPRESSION" \
+  "Votre shell peut avoir sa propre version de test et/ou [, qui remplace" \
+  "Signalez les erreurs de traduction à <https://wrenkit.example.org/translation/>" \
+  "Documentation complète${nbsp}: <https://wrenkit.example.org/test>" \
+  "ou disponible localement par${nbsp}: info '(wrenkit) test invocation'"
 
 [ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
 echo "all diagnostics translated as expected"
