@@ -79,9 +79,9 @@ for row in "${texts[@]}"; do
     passed=$((passed + 1))
   else
     failed=$((failed + 1))
-    printf 'FAIL %s: status %s, wanted 0\n' "$name" "$status"
-    if [ -s "$work/err" ]; then printf '  stderr:\n'; head -c 2000 "$work/err" | sed 's/^/    /'; fi
+    printf 'FAIL %s: status %s (wanted 0), standard output against the expected:\n' "$name" "$status"
     diff "$expected" "$work/out" | head -n 40 | sed 's/^/  /'
+    if [ -s "$work/err" ]; then printf '  stderr:\n'; head -c 2000 "$work/err" | sed 's/^/    /'; fi
   fi
 done
 
