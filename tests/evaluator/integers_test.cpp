@@ -4,7 +4,6 @@
 #include "src/file_times.h"
 #include "src/integers.h"
 
-#include <csignal>
 #include <cstdint>
 #include <gtest/gtest.h>
 
@@ -58,13 +57,6 @@ TEST(CompareDecimalStrings, SignOfEveryOrdering)
         EXPECT_EQ(sign(compare_decimal_strings(c.left, c.right)), c.sign) << c.left << " vs " << c.right;
 }
 
-TEST(CompareDecimalStrings, DigitDifferenceOnEqualLength)
-{
-    EXPECT_EQ(compare_decimal_strings("15", "12"), 3);
-    EXPECT_EQ(compare_decimal_strings("-15", "-12"), -3);
-    EXPECT_EQ(compare_decimal_strings("100", "99"), 1);
-}
-
 // The magnitude is 1 unless both numbers share sign and count of significant digits; then it is
 // the first differing digit pair, left minus right, or right minus left for negatives.
 TEST(CompareDecimalStrings, MagnitudeOfTheResult)
@@ -77,7 +69,7 @@ TEST(CompareDecimalStrings, MagnitudeOfTheResult)
         {"123", "129", -6},  {"0015", "12 ", 3}, {"-0019", "-0011", -8}, {"-11", "-19", 8},
         {"-100", "-99", -1}, {"99", "-99", 1},   {"-99", "99", -1},      {"0", "5", -1},
         {"-0", "-5", 1},     {"-5", "-0", -1},   {"5", "-0", 1},         {"90", "10", 8},
-        {"12 ", "12\t", 0},
+        {"12 ", "12\t", 0},  {"15", "12", 3},    {"-15", "-12", -3},     {"100", "99", 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(compare_decimal_strings(c.left, c.right), c.result) << c.left << " vs " << c.right;
@@ -99,32 +91,24 @@ TEST(UnsignedToDecimal, ZeroAndLargest)
 }
 
 // The callers ask is_binary_op first; an operator that is none of the twelve tokens still ends
-// the process in every build: a minus-sign word as a syntax error, anything else as a failed
-// internal assertion.
-TEST(BinaryOperator, OperatorOutsideTheTokens)
+// the process: a minus-sign word as a syntax error. (Any other word is a failed internal
+// assertion, tested with the other assertions.)
+TEST(BinaryOperator, MinusSignWordOutsideTheTokensIsASyntaxError)
 {
     char program[] = "test";
     char left[] = "a";
     char dash_word[] = "-x";
-    char plain_word[] = "eq";
     char right[] = "b";
-    char* dash_args[] = {program, left, dash_word, right, nullptr};
-    char* plain_args[] = {program, left, plain_word, right, nullptr};
-    arg_count = 4;
+    char* args[] = {program, left, dash_word, right, nullptr};
     EXPECT_EXIT(
         {
-            arg_list = dash_args;
+            program_invocation_name = program;
+            arg_list = args;
+            arg_count = 4;
             arg_pos = 1;
             binary_operator(false);
         },
-        testing::ExitedWithCode(2), "-x.*: unknown binary operator");
-    EXPECT_EXIT(
-        {
-            arg_list = plain_args;
-            arg_pos = 1;
-            binary_operator(false);
-        },
-        testing::KilledBySignal(SIGABRT), "binary_operator: Assertion `0' failed");
+        testing::ExitedWithCode(2), "^test: '-x': unknown binary operator\n$");
 }
 
 TEST(CompareFileTimes, SecondsFirstThenNanoseconds)

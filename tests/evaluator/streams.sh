@@ -49,38 +49,40 @@ printf "Try '/opt/bin/[ --help' for more information.\n" >"$want"
 run '/opt/bin/[' "$usage_program" 3 >"$work/out" 2>"$work/err"
 check 'help pointer names argv[0], status 3' 3 $? "$want" "$work/err" "$work/out"
 
-# The full help, exactly; the translation-bugs line only outside English locales.
-run test "$usage_program" 0 >"$work/help" 2>"$work/err"
-status=$?
-check 'full help: status and standard error' 0 $status "$empty" "$work/err"
-if cmp -s "$help_text" "$work/help"; then passed=$((passed + 1)); else
-  failed=$((failed + 1)); printf 'FAIL full help text in C:\n'; diff "$help_text" "$work/help"; fi
+# Texts printed in full: each row is a name, the expected standard output, the locale settings
+# (LC_ALL and LANGUAGE unset before), argv[0], the program and its arguments, separated by "|".
+# Each exits with status 0 and writes nothing to standard error. The translation-bugs line of the
+# help appears only outside English locales, and only the message locale decides. [ prints the
+# same help for "--help" alone, and its version text for "--version" alone, whatever its name.
+texts=(
+  "full help in C|$help_text|LC_ALL=C|test|$usage_program|0"
+  "[ --help in C|$help_text|LC_ALL=C|[|$bracket_program|--help"
+  "[ --version in C|$version_text|LC_ALL=C|[|$bracket_program|--version"
+  "/usr/bin/test --help in C|$help_text|LC_ALL=C|/usr/bin/test|$bracket_program|--help"
+  "/usr/bin/test --version in C|$version_text|LC_ALL=C|/usr/bin/test|$bracket_program|--version"
+)
 if when locales 'help text in an English locale' && installed en_US.UTF-8; then
-  LC_ALL=en_US.UTF-8 run test "$usage_program" 0 >"$work/help" 2>"$work/err"
   grep -v '^Report any translation bugs to <' "$help_text" >"$work/help_en"
-  if cmp -s "$work/help_en" "$work/help"; then passed=$((passed + 1)); else
-    failed=$((failed + 1)); printf 'FAIL full help text in en_US.UTF-8:\n'; diff "$work/help_en" "$work/help"; fi
-  # Only the message locale decides, not the others.
-  (unset LC_ALL LANGUAGE; LANG=C LC_MESSAGES=en_US.UTF-8 run test "$usage_program" 0) >"$work/help" 2>"$work/err"
-  if cmp -s "$work/help_en" "$work/help"; then passed=$((passed + 1)); else
-    failed=$((failed + 1)); printf 'FAIL full help text with only LC_MESSAGES English:\n'; diff "$work/help_en" "$work/help"; fi
-  (unset LC_ALL LANGUAGE; LANG=en_US.UTF-8 LC_MESSAGES=C run test "$usage_program" 0) >"$work/help" 2>"$work/err"
-  if cmp -s "$help_text" "$work/help"; then passed=$((passed + 1)); else
-    failed=$((failed + 1)); printf 'FAIL full help text with LC_MESSAGES C in English:\n'; diff "$help_text" "$work/help"; fi
+  texts+=(
+    "full help in en_US.UTF-8|$work/help_en|LC_ALL=en_US.UTF-8|test|$usage_program|0"
+    "full help with only LC_MESSAGES English|$work/help_en|LANG=C LC_MESSAGES=en_US.UTF-8|test|$usage_program|0"
+    "full help with LC_MESSAGES C in English|$help_text|LANG=en_US.UTF-8 LC_MESSAGES=C|test|$usage_program|0"
+  )
 fi
-
-# [ prints the same help for "--help" alone, and its version text for "--version" alone, whatever
-# its name; both go through the same check of standard output at exit.
-for argv0 in '[' /usr/bin/test; do
-  run "$argv0" "$bracket_program" --help >"$work/help" 2>"$work/err"
-  check "$argv0 --help: status and standard error" 0 $? "$empty" "$work/err"
-  if cmp -s "$help_text" "$work/help"; then passed=$((passed + 1)); else
-    failed=$((failed + 1)); printf 'FAIL %s --help in C:\n' "$argv0"; diff "$help_text" "$work/help"; fi
-  run "$argv0" "$bracket_program" --version >"$work/version" 2>"$work/err"
-  check "$argv0 --version: status and standard error" 0 $? "$empty" "$work/err"
-  if cmp -s "$version_text" "$work/version"; then passed=$((passed + 1)); else
-    failed=$((failed + 1)); printf 'FAIL %s --version in C:\n' "$argv0"; diff "$version_text" "$work/version"; fi
+for row in "${texts[@]}"; do
+  IFS='|' read -r name expected settings argv0 program arguments <<<"$row"
+  (unset LC_ALL LANGUAGE; export $settings; run "$argv0" "$program" $arguments) >"$work/out" 2>"$work/err"
+  status=$?
+  if [ "$status" = 0 ] && [ ! -s "$work/err" ] && cmp -s "$expected" "$work/out"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    printf 'FAIL %s: status %s (wanted 0), standard output against the expected:\n' "$name" "$status"
+    diff "$expected" "$work/out" | head -n 40 | sed 's/^/  /'
+    if [ -s "$work/err" ]; then printf '  stderr:\n'; head -c 2000 "$work/err" | sed 's/^/    /'; fi
+  fi
 done
+
 for option in --help --version; do
   printf '[: write error: No space left on device\n' >"$want"
   run '[' "$bracket_program" "$option" >/dev/full 2>"$work/err"

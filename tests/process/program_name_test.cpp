@@ -93,7 +93,6 @@ TEST(RecordProgramName, NullNameWritesFixedMessageAndAborts)
         return 0;
     });
     const std::string message = "A NULL argv[0] was passed through an exec system call.\n";
-    ASSERT_EQ(message.size(), 55u);
     EXPECT_EQ(r.ending, "signal " + std::to_string(SIGABRT));
     EXPECT_EQ(r.err, message);
     EXPECT_EQ(r.out, "");

@@ -35,68 +35,29 @@ check() {
 }
 
 nbsp=$'\xc2\xa0'
-# Operands of each case, and the message in each language, line by line in step.
-cases=(
-  "1 -eq x"
-  "a b"
-  "a b c"
-  "a -a ( b"
-  "( a -a b c )"
-  "-q x"
-  "a b c d e"
-  "-l a -nt b"
-  "-l a -ot b"
-  "-l a -ef b"
-  "1 -lt é"
-)
-german=(
-  "ungültige Ganzzahl „x“"
-  "fehlendes Argument nach „b“"
-  "„b“: binärer Operator erwartet"
-  "„)“ erwartet"
-  "„)“ erwartet, „c“ gefunden"
-  "„-q“: unärer Operator erwartet"
-  "überzähliges Argument „b“"
-  "-nt akzeptiert kein -l"
-  "-ot akzeptiert kein -l"
-  "-ef akzeptiert kein -l"
-  "ungültige Ganzzahl „é“"
-)
 o="«$nbsp" c="$nbsp»"
-french=(
-  "entier invalide ${o}x${c}"
-  "argument manquant après ${o}b${c}"
-  "${o}b${c}${nbsp}: opérateur binaire attendu"
-  "${o})${c} attendu"
-  "${o})${c} attendu, ${o}c${c} trouvé"
-  "${o}-q${c}${nbsp}: opérateur unaire attendu"
-  "argument en trop ${o}b${c}"
-  "-nt n’accepte pas -l"
-  "-ot n’accepte pas -l"
-  "-ef n’accepte pas -l"
-  "entier invalide ${o}é${c}"
-)
-untranslated=(
-  "invalid integer 'x'"
-  "missing argument after 'b'"
-  "'b': binary operator expected"
-  "')' expected"
-  "')' expected, found 'c'"
-  "'-q': unary operator expected"
-  "extra argument 'b'"
-  "-nt does not accept -l"
-  "-ot does not accept -l"
-  "-ef does not accept -l"
-)
-
-for i in "${!cases[@]}"; do
-  check de_DE.UTF-8 "${german[i]}" ${cases[i]}
-  check fr_FR.UTF-8 "${french[i]}" ${cases[i]}
-  # Operands in ASCII only: in the C locale other bytes are shown as escapes.
-  if [ -n "${untranslated[i]:-}" ]; then
-    check C "${untranslated[i]}" ${cases[i]}
+# One case a line: the operands, then the message in German, in French and untranslated, separated
+# by "|". The untranslated one is left out for operands not in ASCII: in the C locale other bytes
+# are shown as escapes.
+while IFS='|' read -r operands german french untranslated <&3; do
+  check de_DE.UTF-8 "$german" $operands
+  check fr_FR.UTF-8 "$french" $operands
+  if [ -n "$untranslated" ]; then
+    check C "$untranslated" $operands
   fi
-done
+done 3<<EOF
+1 -eq x|ungültige Ganzzahl „x“|entier invalide ${o}x${c}|invalid integer 'x'
+a b|fehlendes Argument nach „b“|argument manquant après ${o}b${c}|missing argument after 'b'
+a b c|„b“: binärer Operator erwartet|${o}b${c}${nbsp}: opérateur binaire attendu|'b': binary operator expected
+a -a ( b|„)“ erwartet|${o})${c} attendu|')' expected
+( a -a b c )|„)“ erwartet, „c“ gefunden|${o})${c} attendu, ${o}c${c} trouvé|')' expected, found 'c'
+-q x|„-q“: unärer Operator erwartet|${o}-q${c}${nbsp}: opérateur unaire attendu|'-q': unary operator expected
+a b c d e|überzähliges Argument „b“|argument en trop ${o}b${c}|extra argument 'b'
+-l a -nt b|-nt akzeptiert kein -l|-nt n’accepte pas -l|-nt does not accept -l
+-l a -ot b|-ot akzeptiert kein -l|-ot n’accepte pas -l|-ot does not accept -l
+-l a -ef b|-ef akzeptiert kein -l|-ef n’accepte pas -l|-ef does not accept -l
+1 -lt é|ungültige Ganzzahl „é“|entier invalide ${o}é${c}|
+EOF
 
 # run_usage LOCALE STATUS: the driver's output on both streams, under the name test.
 run_usage() {

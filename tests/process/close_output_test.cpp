@@ -201,64 +201,66 @@ TEST(SeekStream, FailedDirectSeekLeavesTheStreamAlone)
     fclose(stream);
 }
 
-// The name is quoted by quote_colon, which leaves a colon in it as it is.
-TEST(CloseOutputAtExit, WriteErrorNamesTheFileWhenSet)
+// What standard output holds when the process closes it at exit: each prepares it and writes.
+void output_to_full_device()
 {
-    EXPECT_EXIT(
-        {
-            failure_exit_status = 3;
-            program_invocation_name = const_cast<char*>("prog");
-            if (freopen("/dev/full", "w", stdout) == nullptr)
-                abort();
-            set_write_error_file_name("a:b");
-            fputs("lost", stdout);
-            close_output_at_exit();
-            exit(0);
-        },
-        testing::ExitedWithCode(3), "^prog: a:b: write error: No space left on device\n$");
+    if (freopen("/dev/full", "w", stdout) == nullptr)
+        abort();
+    fputs("lost", stdout);
 }
 
-// An error indicator is all there is to tell: the message carries no error text.
-TEST(CloseOutputAtExit, ErrorIndicatorAloneGivesPlainWriteError)
+void output_as_input_stream()
 {
-    EXPECT_EXIT(
-        {
-            failure_exit_status = 3;
-            if (freopen("/dev/null", "r", stdout) == nullptr)
-                abort();
-            fputc('x', stdout);  // sets the error indicator of a stream that closes cleanly
-            close_output_at_exit();
-            exit(0);
-        },
-        testing::ExitedWithCode(3), ": write error\n$");
+    if (freopen("/dev/null", "r", stdout) == nullptr)
+        abort();
+    fputc('x', stdout);  // sets the error indicator of a stream that closes cleanly
 }
 
-// Unless asked otherwise, a broken pipe is a write error like any other.
-TEST(CloseOutputAtExit, BrokenPipeIsAnErrorByDefault)
+void output_to_broken_pipe()
 {
-    EXPECT_EXIT(
-        {
-            stdout_to_broken_pipe();
-            failure_exit_status = 3;
-            fputs("lost", stdout);
-            close_output_at_exit();
-            exit(0);
-        },
-        testing::ExitedWithCode(3), ": write error: Broken pipe\n$");
+    stdout_to_broken_pipe();
+    fputs("lost", stdout);
 }
 
-TEST(CloseOutputAtExit, BrokenPipeIgnoredWhenAsked)
+struct at_exit_case {
+    const char* name;
+    void (*prepare_output)();
+    const char* write_error_file_name;  // nullptr: none set
+    bool ignore_broken_pipe;  // false: left as it starts
+    int status;
+    const char* err;  // the whole of standard error, as a pattern
+};
+
+constexpr at_exit_case at_exit_cases[] = {
+    // The name is quoted by quote_colon, which leaves a colon in it as it is.
+    {"write error names the file when set", output_to_full_device, "a:b", false, 3,
+     "^prog: a:b: write error: No space left on device\n$"},
+    // An error indicator is all there is to tell: the message carries no error text.
+    {"error indicator alone", output_as_input_stream, nullptr, false, 3, "^prog: write error\n$"},
+    // Unless asked otherwise, a broken pipe is a write error like any other.
+    {"broken pipe by default", output_to_broken_pipe, nullptr, false, 3,
+     "^prog: write error: Broken pipe\n$"},
+    {"broken pipe ignored when asked", output_to_broken_pipe, nullptr, true, 0, "^$"},
+};
+
+TEST(CloseOutputAtExit, StatusAndMessageOfEachOutput)
 {
-    EXPECT_EXIT(
-        {
-            stdout_to_broken_pipe();
-            failure_exit_status = 3;
-            set_ignore_broken_pipe(true);
-            fputs("lost", stdout);
-            close_output_at_exit();
-            exit(0);
-        },
-        testing::ExitedWithCode(0), "");
+    for (const at_exit_case& c : at_exit_cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                failure_exit_status = 3;
+                program_invocation_name = const_cast<char*>("prog");
+                c.prepare_output();
+                if (c.write_error_file_name != nullptr)
+                    set_write_error_file_name(c.write_error_file_name);
+                if (c.ignore_broken_pipe)
+                    set_ignore_broken_pipe(true);
+                close_output_at_exit();
+                exit(0);
+            },
+            testing::ExitedWithCode(c.status), c.err);
+    }
 }
 
 }  // namespace
