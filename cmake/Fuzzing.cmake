@@ -8,6 +8,7 @@ function(wk_add_clang_fuzzer name)
   cmake_parse_arguments(arg "" "HARNESS" "LIBRARIES;LINK_OPTIONS" ${ARGN})
   find_program(WK_CLANGXX clang++ REQUIRED)
   set(sources ${arg_HARNESS})
+  set(headers "")
   set(definitions "")
   foreach(library IN LISTS arg_LIBRARIES)
     get_target_property(directory ${library} SOURCE_DIR)
@@ -16,6 +17,9 @@ function(wk_add_clang_fuzzer name)
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${directory})
       list(APPEND sources ${source})
     endforeach()
+    # One command compiles and links, so it is rebuilt when any header of the libraries changes.
+    file(GLOB library_headers ${directory}/*.h)
+    list(APPEND headers ${library_headers})
     get_target_property(library_definitions ${library} COMPILE_DEFINITIONS)
     if(library_definitions)
       list(TRANSFORM library_definitions PREPEND -D)
@@ -28,7 +32,7 @@ function(wk_add_clang_fuzzer name)
     COMMAND ${WK_CLANGXX} -std=c++20 -g -O1 -Wall -Wextra -Werror -fno-exceptions -fno-rtti
             -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all ${definitions}
             -I${PROJECT_SOURCE_DIR} ${arg_LINK_OPTIONS} -o ${program} ${sources}
-    DEPENDS ${sources}
+    DEPENDS ${sources} ${headers}
     COMMENT "Building the fuzz target ${name} with clang"
     VERBATIM)
   add_custom_target(${name}_build ALL DEPENDS ${program})
