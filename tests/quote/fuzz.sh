@@ -1,9 +1,12 @@
 #!/bin/bash
-# Runs the render_quoted fuzz target for a bounded time from a small seed corpus.
+# fuzz.sh FUZZER WORK RUNS SEED: runs the render_quoted fuzz target for RUNS inputs from the random
+# seed SEED, starting from a small seed corpus.
 set -u
+source "$(dirname "$0")/../fuzz_run.sh"
 fuzzer=$1
 work=$2
-seconds=${3:-25}
+runs=$3
+random_seed=$4
 rm -rf "$work" && mkdir -p "$work/corpus" || exit 1
 seed=0
 for argument in "it's" "a'\n" "??(" $'\xe2\x80\x99x' $'\x81\x5c' "#~{}" $'a\x01b\\'; do
@@ -12,12 +15,4 @@ for argument in "it's" "a'\n" "??(" $'\xe2\x80\x99x' $'\x81\x5c' "#~{}" $'a\x01b
             > "$work/corpus/seed$((seed++))"
     done
 done
-"$fuzzer" -max_total_time="$seconds" -max_len=200 -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$work/" "$work/corpus" 2> "$work/log"
-status=$?
-grep -E '^(Done|stat::number_of_executed_units)' "$work/log"
-if [[ $status -ne 0 ]]; then
-    tail -40 "$work/log"
-    echo "failing inputs: $(ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* 2> /dev/null)"
-fi
-exit $status
+run_fuzzer "$fuzzer" "$work" "$runs" "$random_seed" -max_len=200
