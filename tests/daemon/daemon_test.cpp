@@ -566,7 +566,8 @@ TEST_F(Daemon, UnusableNullDeviceFailsLeavingDescriptorsAlone)
 TEST_F(Daemon, FailedForkReturnsInTheCallerWithItsErrno)
 {
     if (getuid() != 0)
-        WK_SKIP_UNLESS_DECLARED(ROOT, "needs root to switch to an unprivileged user with no processes allowed");
+        WK_SKIP_UNLESS_DECLARED(ROOT,
+                                "needs root to switch to an unprivileged user with no processes allowed");
     scenario s;
     s.fork_denied = true;
     const outcome o = run(s);
