@@ -6,7 +6,5 @@
 #include <sys/types.h>
 #include <time.h>
 
-static_assert(sizeof(off_t) == WK_PERL_OFF_T_SIZE,
-    "off_t differs from the Perl library's (lseeksize): compile with the library's own flags");
-static_assert(sizeof(time_t) == WK_PERL_TIME_T_SIZE,
-    "time_t differs from the Perl library's (64-bit time or not): compile with the library's own flags");
+static_assert(sizeof(off_t) == WK_PERL_OFF_T_SIZE, "off_t differs from the Perl library's (lseeksize)");
+static_assert(sizeof(time_t) == WK_PERL_TIME_T_SIZE, "time_t differs from the Perl library's (_TIME_BITS)");
