@@ -3,7 +3,8 @@
 # in this tree (bound onto itself at the same path), and exits with its status. The environment
 # is made with mmdebstrap from Debian's own packages, with armhf as a foreign architecture and
 # what scripts/setup.sh installs for trixie, and is kept for the next run; it is made again when
-# the wanted packages or the archive's versions change.
+# the wanted packages change (packages only added to the list are installed), and upgraded when
+# the archive's versions change.
 #
 # Where things are: the environment's root is build/debian13/root (WK_DEBIAN13_ROOT names one
 # that this script made elsewhere, to share it between checkouts); inside, build/ is the outside
@@ -95,8 +96,9 @@ mapfile -t packages < <(bash scripts/setup.sh --packages "$release")
 packages+=(crossbuild-essential-armhf libperl-dev libperl-dev:armhf qemu-user qemu-system-arm)
 mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
 native=$(dpkg --print-architecture)
-key=$(printf '%s\n' "recipe $recipe" "$native armhf" "${sources[@]}" "${packages[@]}" | sha256sum | cut -d' ' -f1)
+key=$(printf '%s\n' "recipe $recipe" "$native armhf" "${sources[@]}" | sha256sum | cut -d' ' -f1)
 key_file=$root/var/lib/wk-debian13/key
+packages_file=$root/var/lib/wk-debian13/packages
 
 # enter ROOT COMMAND [ARG...]: runs COMMAND in the environment at ROOT.
 enter() {
@@ -155,17 +157,31 @@ archive_dates() {
 }
 dates_file=$root/var/lib/wk-debian13/archive-dates
 
-# freshness: 0 when the environment is up to date, 1 when it must be made (again: the wanted
-# packages changed), 2 when the archive has changed since it was made or last upgraded.
-# WK_DEBIAN13_REFRESH=0 leaves the archive unasked.
+# freshness: 0 when the environment is up to date; 1 when it must be made (again: its recipe,
+# its sources or the wanted packages changed), 3 when packages were only added to the list, which
+# installing them gives as making it again would; 2 when the archive has changed since it was
+# made or last upgraded. WK_DEBIAN13_REFRESH=0 leaves the archive unasked.
 freshness() {
-  [ "$(cat "$key_file" 2>/dev/null)" = "$key" ] || { say "the wanted packages changed"; return 1; }
+  [ "$(cat "$key_file" 2>/dev/null)" = "$key" ] || { say "no environment, or its recipe changed"; return 1; }
+  added=$(comm -13 "$packages_file" <(printf '%s\n' "${packages[@]}"))
+  if [ -n "$(comm -23 "$packages_file" <(printf '%s\n' "${packages[@]}"))" ]; then
+    say "packages left the list"
+    return 1
+  fi
+  [ -z "$added" ] || { say "packages joined the list: "$added; return 3; }
   [ "${WK_DEBIAN13_REFRESH-1}" != 0 ] || return 0
   if ! dates=$(archive_dates); then
     say "could not ask the archive; using the environment as it is"
     return 0
   fi
   [ "$dates" = "$(cat "$dates_file" 2>/dev/null)" ] || { say "the archive changed"; return 2; }
+}
+
+# add_packages: installs the packages that joined the list.
+add_packages() {
+  enter "$root" bash -c 'apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$@"' \
+    add $added >&2 || fail "installing $added failed"
+  printf '%s\n' "${packages[@]}" >"$packages_file"
 }
 
 # upgrade: brings the environment to the archive's versions, as making it again would.
@@ -197,6 +213,7 @@ make_environment() {
   mkdir -p "$new/var/lib/wk-debian13"
   echo "$key" >"$new/var/lib/wk-debian13/key"
   echo "$dates" >"$new/var/lib/wk-debian13/archive-dates"
+  printf '%s\n' "${packages[@]}" >"$new/var/lib/wk-debian13/packages"
   [ ! -e "$root" ] || mv "$root" "$root.old"
   mv "$new" "$root"
   rm -rf "$root.old"
@@ -213,6 +230,7 @@ freshness && fresh=0 || fresh=$?
 case $fresh in
   1) make_environment ;;
   2) upgrade ;;
+  3) add_packages ;;
 esac
 flock -s 9
 exec 8>&-

@@ -15,7 +15,7 @@ packages() {
     *) echo "setup: unknown release '$1' (bookworm, trixie)" >&2; return 1 ;;
   esac
   printf '%s\n' \
-    cmake ninja-build g++ binutils file perl \
+    build-essential cmake ninja-build g++ binutils file perl \
     g++-arm-linux-gnueabihf qemu-user \
     libperl-dev libperl-dev:armhf \
     libgtest-dev libgtest-dev:armhf libbenchmark-dev libstdc++6:armhf \
