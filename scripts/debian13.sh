@@ -220,15 +220,15 @@ make_environment() {
   say "made in $((SECONDS - start)) s"
 }
 
-# One check (and make) at a time; whoever is inside holds the environment's lock shared, and a
-# remake waits until they have all left. The check lock is taken first and never while waiting
-# for anything else, so the two cannot deadlock.
+# One check (and make) at a time. Whoever is inside holds the environment's lock shared; making it
+# again (which removes the old root) waits until they have all left, while installing added
+# packages or upgrading does not (as on a host, where builds run on during an upgrade). The check lock is
+# taken first and never held by anyone inside, so the two cannot deadlock.
 exec 8>"$root.check" 9>"$root.lock"
 flock -x 8
 freshness && fresh=0 || fresh=$?
-[ "$fresh" = 0 ] || flock -x 9
 case $fresh in
-  1) make_environment ;;
+  1) flock -x 9; make_environment ;;
   2) upgrade ;;
   3) add_packages ;;
 esac
