@@ -3,8 +3,8 @@
 # in this tree (bound onto itself at the same path), and exits with its status. The environment
 # is made with mmdebstrap from Debian's own packages, with armhf as a foreign architecture and
 # what scripts/setup.sh installs for trixie, and is kept for the next run; it is made again when
-# the wanted packages change (packages only added to the list are installed), and upgraded when
-# the archive's versions change.
+# its recipe changes, packages that join the list are installed, and it is upgraded when the
+# archive's versions change.
 #
 # Where things are: the environment's root is build/debian13/root (WK_DEBIAN13_ROOT names one
 # that this script made elsewhere, to share it between checkouts); inside, build/ is the outside
@@ -19,6 +19,7 @@
 # Inside, WK_DEBIAN13=1 is set, and WK_FORMAT_CHECK=OFF: Debian 12's clang-format is the
 # reference for the format check, which a newer one may disagree with.
 set -euo pipefail
+export LC_ALL=C  # one order for the sorted package lists, whoever runs this
 cd "$(dirname "$0")/.."
 top=$PWD
 release=trixie
@@ -157,17 +158,14 @@ archive_dates() {
 }
 dates_file=$root/var/lib/wk-debian13/archive-dates
 
-# freshness: 0 when the environment is up to date; 1 when it must be made (again: its recipe,
-# its sources or the wanted packages changed), 3 when packages were only added to the list, which
-# installing them gives as making it again would; 2 when the archive has changed since it was
-# made or last upgraded. WK_DEBIAN13_REFRESH=0 leaves the archive unasked.
+# freshness: 0 when the environment is up to date; 1 when it must be made (again: there is none,
+# or its recipe or sources changed); 3 when packages joined the list, which installing them gives
+# as making it again would; 2 when the archive has changed since it was made or last upgraded.
+# Packages that left the list stay until it is made again: checkouts that share one environment
+# may want a little more or less. WK_DEBIAN13_REFRESH=0 leaves the archive unasked.
 freshness() {
   [ "$(cat "$key_file" 2>/dev/null)" = "$key" ] || { say "no environment, or its recipe changed"; return 1; }
   added=$(comm -13 "$packages_file" <(printf '%s\n' "${packages[@]}"))
-  if [ -n "$(comm -23 "$packages_file" <(printf '%s\n' "${packages[@]}"))" ]; then
-    say "packages left the list"
-    return 1
-  fi
   [ -z "$added" ] || { say "packages joined the list: "$added; return 3; }
   [ "${WK_DEBIAN13_REFRESH-1}" != 0 ] || return 0
   if ! dates=$(archive_dates); then
@@ -181,7 +179,7 @@ freshness() {
 add_packages() {
   enter "$root" bash -c 'apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$@"' \
     add $added >&2 || fail "installing $added failed"
-  printf '%s\n' "${packages[@]}" >"$packages_file"
+  sort -u "$packages_file" <(printf '%s\n' "${packages[@]}") -o "$packages_file"
 }
 
 # upgrade: brings the environment to the archive's versions, as making it again would.
@@ -220,10 +218,10 @@ make_environment() {
   say "made in $((SECONDS - start)) s"
 }
 
-# One check (and make) at a time. Whoever is inside holds the environment's lock shared; making it
-# again (which removes the old root) waits until they have all left, while installing added
-# packages or upgrading does not (as on a host, where builds run on during an upgrade). The check lock is
-# taken first and never held by anyone inside, so the two cannot deadlock.
+# One check (and make) at a time. Whoever is inside holds the environment's lock shared; making
+# it again (which removes the old root) waits until they have all left, while installing added
+# packages or upgrading does not (as on a host, where builds run on during an upgrade). The check
+# lock is taken first and never held by anyone inside, so the two cannot deadlock.
 exec 8>"$root.check" 9>"$root.lock"
 flock -x 8
 freshness && fresh=0 || fresh=$?
