@@ -97,9 +97,8 @@ mapfile -t packages < <(bash scripts/setup.sh --packages "$release")
 packages+=(crossbuild-essential-armhf libperl-dev libperl-dev:armhf qemu-user qemu-system-arm)
 mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
 native=$(dpkg --print-architecture)
-key=$(printf '%s\n' "recipe $recipe" "$native armhf" "${sources[@]}" | sha256sum | cut -d' ' -f1)
-key_file=$root/var/lib/wk-debian13/key
-packages_file=$root/var/lib/wk-debian13/packages
+# Written last when the environment is made: the recipe it was made by.
+made_file=$root/var/lib/wk-debian13/recipe
 
 # enter ROOT COMMAND [ARG...]: runs COMMAND in the environment at ROOT.
 enter() {
@@ -158,14 +157,31 @@ archive_dates() {
 }
 dates_file=$root/var/lib/wk-debian13/archive-dates
 
+# missing_packages: the wanted packages that the environment's package database does not show
+# installed (multi-arch packages are listed with their architecture, others without).
+missing_packages() {
+  local installed
+  installed=$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${binary:Package} ${db:Status-Abbrev}\n' |
+    awk '$2 == "ii" { print $1 }')
+  for package in "${packages[@]}"; do
+    grep -qxF -e "$package" -e "$package:$native" <<<"$installed" || echo "$package"
+  done
+}
+
 # freshness: 0 when the environment is up to date; 1 when it must be made (again: there is none,
-# or its recipe or sources changed); 3 when packages joined the list, which installing them gives
-# as making it again would; 2 when the archive has changed since it was made or last upgraded.
-# Packages that left the list stay until it is made again: checkouts that share one environment
-# may want a little more or less. WK_DEBIAN13_REFRESH=0 leaves the archive unasked.
+# or its recipe, sources or architectures changed); 3 when wanted packages are missing, which
+# installing them gives as making it again would; 2 when the archive has changed since it was
+# made or last upgraded. Packages that left the list stay until it is made again: checkouts that
+# share one environment may want a little more or less. WK_DEBIAN13_REFRESH=0 leaves the archive
+# unasked.
 freshness() {
-  [ "$(cat "$key_file" 2>/dev/null)" = "$key" ] || { say "no environment, or its recipe changed"; return 1; }
-  added=$(comm -13 "$packages_file" <(printf '%s\n' "${packages[@]}"))
+  if [ "$(cat "$made_file" 2>/dev/null)" != "$recipe" ] ||
+    [ "$(grep -v '^$' "$root/etc/apt/sources.list")" != "$(printf '%s\n' "${sources[@]}")" ] ||
+    [ "$(cat "$root/var/lib/dpkg/arch")" != "$(printf '%s\n' "$native" armhf)" ]; then
+    say "no environment, or its recipe, sources or architectures changed"
+    return 1
+  fi
+  added=$(missing_packages)
   [ -z "$added" ] || { say "packages joined the list: "$added; return 3; }
   [ "${WK_DEBIAN13_REFRESH-1}" != 0 ] || return 0
   if ! dates=$(archive_dates); then
@@ -179,7 +195,6 @@ freshness() {
 add_packages() {
   enter "$root" bash -c 'apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$@"' \
     add $added >&2 || fail "installing $added failed"
-  sort -u "$packages_file" <(printf '%s\n' "${packages[@]}") -o "$packages_file"
 }
 
 # upgrade: brings the environment to the archive's versions, as making it again would.
@@ -209,9 +224,8 @@ make_environment() {
   echo "$output" >&2
   ! grep -q '^setup: installing' <<<"$output" || fail "setup.sh inside found packages missing"
   mkdir -p "$new/var/lib/wk-debian13"
-  echo "$key" >"$new/var/lib/wk-debian13/key"
   echo "$dates" >"$new/var/lib/wk-debian13/archive-dates"
-  printf '%s\n' "${packages[@]}" >"$new/var/lib/wk-debian13/packages"
+  echo "$recipe" >"$new/var/lib/wk-debian13/recipe"
   [ ! -e "$root" ] || mv "$root" "$root.old"
   mv "$new" "$root"
   rm -rf "$root.old"
