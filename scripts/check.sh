@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the whole test suite: host, ARM target under qemu-arm, and the sanitizer build (the host and
 # target builds also build and test the Debian packages); the ARM target's suite again on a real
-# ARM kernel in full-system emulation; then checks that the packages build reproducibly.
+# ARM kernel in full-system emulation; then checks that the packages build reproducibly; then all
+# of that again on Debian 13 (scripts/debian13.sh).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
@@ -44,6 +45,24 @@ if bash scripts/reproducible.sh "$(dpkg --print-architecture)" armhf; then
   passed=$((passed + 1))
 else
   failed=$((failed + 1)); status=1
+fi
+# The same suite again on Debian 13, in its build environment; its closing line's counts and its
+# skipped tests join ours. Inside, WK_DEBIAN13 is set, so the inner run stops before this section.
+if [ "${WK_DEBIAN13-}" != 1 ]; then
+  echo "== debian13"
+  log=$(mktemp)
+  bash scripts/debian13.sh bash scripts/check.sh | tee "$log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  line=$(grep -E '^check: [0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$' "$log" | tail -n 1)
+  if [ -n "$line" ]; then
+    read -r good bad unrun < <(sed -E 's/^check: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/' <<<"$line")
+    passed=$((passed + good)) failed=$((failed + bad)) skipped=$((skipped + unrun))
+    mapfile -t -O "${#skipped_names[@]}" skipped_names < <(sed -n 's/^skipped: /debian13: /p' "$log")
+  else
+    echo "check: the Debian 13 run gave no closing line"
+    failed=$((failed + 1)) status=1
+  fi
+  rm -f "$log"
 fi
 for name in "${skipped_names[@]}"; do
   echo "skipped: $name"

@@ -50,7 +50,8 @@ set_locale() {
   if [ "$1" = C ]; then
     open_mark="'" close_mark="'"
   else
-    open_mark=$'\u2018' close_mark=$'\u2019'
+    # As UTF-8 bytes: bash turns \u escapes into characters by the locale that it started in.
+    open_mark=$'\xe2\x80\x98' close_mark=$'\xe2\x80\x99'
   fi
 }
 
