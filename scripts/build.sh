@@ -12,7 +12,7 @@ done
 
 # The packages, built as Debian builds them, for the host's architecture and for armhf.
 bash scripts/package.sh
-version=$(dpkg-parsechangelog -S Version)
+version=$(bash scripts/release.sh version)
 packages=(build/deb/wrenkit_"${version}"_{"$(dpkg --print-architecture)",armhf}.deb)
 
 echo
