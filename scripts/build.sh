@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every deliverable for the host and for the ARM target, and the Debian packages of both
-# (in build/deb/), then shows test at work.
+# for Debian 12 (in build/deb/) and Debian 13 (in build/debian13/build/deb/), then shows test at
+# work.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -10,10 +11,16 @@ for preset in host armhf; do
   cmake --build --preset "$preset"
 done
 
-# The packages, built as Debian builds them, for the host's architecture and for armhf.
+# The packages, built as Debian builds them, for the host's architecture and for armhf: Debian 12's
+# here, in build/deb/, and Debian 13's in its environment, in build/debian13/build/deb/.
 bash scripts/package.sh
-version=$(dpkg-parsechangelog -S Version)
-packages=(build/deb/wrenkit_"${version}"_{"$(dpkg --print-architecture)",armhf}.deb)
+bash scripts/debian13.sh bash scripts/package.sh
+native=$(dpkg --print-architecture)
+version=$(bash scripts/release.sh version)
+# The environment was brought up to date just above.
+version13=$(WK_DEBIAN13_REFRESH=0 bash scripts/debian13.sh bash scripts/release.sh version)
+packages=(build/deb/wrenkit_"$version"_{"$native",armhf}.deb
+  build/debian13/build/deb/wrenkit_"$version13"_{"$native",armhf}.deb)
 
 echo
 echo "test at work (exit status 0 true, 1 false, 2 error):"
@@ -30,5 +37,5 @@ for runner in host armhf; do
 done
 
 echo
-echo "packages:"
+echo "packages (Debian 12, then Debian 13):"
 printf '  %s\n' "${packages[@]}"

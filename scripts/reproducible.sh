@@ -5,7 +5,7 @@
 # count, and checks that both builds give the same bytes (diffoscope shows any difference).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-version=$(dpkg-parsechangelog -S Version)
+version=$(bash scripts/release.sh version)
 [ $# -gt 0 ] || set -- "$(dpkg --print-architecture)"
 
 work=$PWD/build/deb/reproducible
@@ -14,6 +14,7 @@ for arch in "$@"; do
   rm -rf "$work/$arch"
   mkdir -p "$work/$arch/tmp"
   bash scripts/export_tree.sh "$work/$arch/wrenkit-$version"
+  bash scripts/release.sh changelog "$work/$arch/wrenkit-$version"
   command="dpkg-buildpackage -b -us -uc"
   [ "$arch" = "$(dpkg --print-architecture)" ] || command+=" -a$arch"
   echo "reproducible: building for $arch twice (log: $work/$arch.log)"
