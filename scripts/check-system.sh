@@ -104,14 +104,14 @@ if [ "$(cat "$state/root.key" 2>/dev/null)" != "$root_key" ]; then
     # file list and checksums under the name dpkg gives them (with the architecture for a
     # package of which every architecture may be installed).
     rm -rf "$control" && dpkg-deb -e "$deb" "$control" || fail "no control data in ${deb##*/}"
-    name=$(dpkg-deb -f "$deb" Package)
-    [ "$(dpkg-deb -f "$deb" Multi-Arch)" = same ] && name+=:$(dpkg-deb -f "$deb" Architecture)
+    name=$(sed -n 's/^Package: //p' "$control/control")
+    grep -qx 'Multi-Arch: same' "$control/control" && name+=:$(sed -n 's/^Architecture: //p' "$control/control")
     dpkg-deb --fsys-tarfile "$deb" | tar -x --keep-directory-symlink -v -C "$root" |
       sed 's|^\./|/|; s|/$||; s|^/*$|/.|' >"$root/var/lib/dpkg/info/$name.list" ||
       fail "unpacking ${deb##*/} failed"
     [ -e "$control/md5sums" ] && cp "$control/md5sums" "$root/var/lib/dpkg/info/$name.md5sums"
     {
-      dpkg-deb -f "$deb" | sed '1a Status: install ok installed'
+      sed '/^$/d; 1a Status: install ok installed' "$control/control"
       if [ -s "$control/conffiles" ]; then
         echo "Conffiles:"
         # Lines with a flag before the name (remove-on-upgrade) are not installed files.
