@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   gettext locales mandoc dpkg-dev util-linux mount python3 clang-format strace
   debhelper crossbuild-essential-armhf lintian reprotest faketime diffoscope-minimal
-  texinfo info install-info qemu-system-arm cpio e2fsprogs xz-utils
+  texinfo info install-info qemu-system-arm cpio e2fsprogs
 )
 
 if ! dpkg --print-foreign-architectures | grep -qx armhf; then
