@@ -1,7 +1,10 @@
 # The installed Perl library as the imported target Perl::Perl: its shared library, its headers
 # (the CORE directory) and the compile flags it was built with. An embedding program must use the
-# library's own flags: they fix the layout of the interpreter record (on the 32-bit target that
-# means 32-bit time_t, since the library was built without _TIME_BITS=64).
+# library's own flags: they fix the layout of the interpreter record. On the 32-bit target that
+# depends on the release: Debian 12's armhf library is built with large files but 32-bit time_t,
+# Debian 13's with both 64-bit (_TIME_BITS=64). Every program linked to Perl::Perl compiles
+# launcher/perl_layout.cpp, which fails the build when its off_t or time_t differs from the
+# library's.
 #
 # The values come from the library's configuration: on the host from the host Perl's Config, on a
 # cross build from the target's Config_heavy.pl (found under the target's library directory; set
@@ -61,6 +64,8 @@ _wk_perl_value(libperl _wk_perl_libname)
 _wk_perl_value(useshrplib _wk_perl_shared)
 _wk_perl_value(usemultiplicity _wk_perl_multiplicity)
 _wk_perl_value(ccflags WK_PERL_CCFLAGS)
+_wk_perl_value(lseeksize _wk_perl_off_t_size)
+_wk_perl_value(longsize _wk_perl_long_size)
 
 if(NOT _wk_perl_shared STREQUAL "true" OR NOT _wk_perl_multiplicity STREQUAL "define")
   message(FATAL_ERROR "Perl ${WK_PERL_VERSION}: need a shared library with multiplicity "
@@ -77,6 +82,30 @@ endif()
 find_library(WK_PERL_LIBRARY NAMES "${_wk_perl_libname}" PATHS "${WK_PERL_CORE_DIR}" REQUIRED)
 
 separate_arguments(_wk_perl_ccflags_list UNIX_COMMAND "${WK_PERL_CCFLAGS}")
+# Include directories in the flags (/usr/local/include) are those of the machine the library was
+# built on; a cross build would take them from the build machine, so it leaves them out.
+if(CMAKE_CROSSCOMPILING)
+  set(_wk_perl_kept "")
+  set(_wk_perl_drop_next FALSE)
+  foreach(flag IN LISTS _wk_perl_ccflags_list)
+    if(_wk_perl_drop_next)
+      set(_wk_perl_drop_next FALSE)
+    elseif(flag STREQUAL "-I")
+      set(_wk_perl_drop_next TRUE)
+    elseif(NOT flag MATCHES "^-I")
+      list(APPEND _wk_perl_kept "${flag}")
+    endif()
+  endforeach()
+  set(_wk_perl_ccflags_list "${_wk_perl_kept}")
+endif()
+
+# The sizes the library was built with. The configuration records off_t's; time_t's follows from
+# the flags: 64 bits with _TIME_BITS=64, else the C library's default, a long.
+if(WK_PERL_CCFLAGS MATCHES "(^| )-D_TIME_BITS=64( |$)")
+  set(_wk_perl_time_t_size 8)
+else()
+  set(_wk_perl_time_t_size "${_wk_perl_long_size}")
+endif()
 
 # The library's link flags (perllibs: -ldl -lm -lpthread -lc -lcrypt; ldflags and ccdlflags) are
 # left out on purpose: the shared library already names its own dependencies, and neither
@@ -87,7 +116,11 @@ set_target_properties(Perl::Perl PROPERTIES
   IMPORTED_LOCATION "${WK_PERL_LIBRARY}"
   IMPORTED_SONAME "${_wk_perl_libname}"
   INTERFACE_INCLUDE_DIRECTORIES "${WK_PERL_CORE_DIR}"
-  INTERFACE_COMPILE_OPTIONS "${_wk_perl_ccflags_list}")
+  INTERFACE_COMPILE_OPTIONS "${_wk_perl_ccflags_list}"
+  INTERFACE_COMPILE_DEFINITIONS
+    "WK_PERL_OFF_T_SIZE=${_wk_perl_off_t_size};WK_PERL_TIME_T_SIZE=${_wk_perl_time_t_size}"
+  INTERFACE_SOURCES "${PROJECT_SOURCE_DIR}/launcher/perl_layout.cpp")
 
+list(JOIN _wk_perl_ccflags_list " " _wk_perl_flags_used)
 message(STATUS "Perl library ${WK_PERL_VERSION}: ${WK_PERL_LIBRARY}, headers ${WK_PERL_CORE_DIR}, "
-  "flags ${WK_PERL_CCFLAGS}")
+  "flags ${_wk_perl_flags_used}, off_t ${_wk_perl_off_t_size} and time_t ${_wk_perl_time_t_size} bytes")

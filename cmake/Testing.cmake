@@ -11,6 +11,17 @@ if(WK_TESTS_ON_TARGET)
   set(WK_HOST_TOOL_TESTS OFF)
 endif()
 
+# The format check runs in one tree: the host tree of the release whose clang-format is the
+# reference (Debian 12's). Another release's clang-format may lay the same code out differently,
+# so its environment (scripts/debian13.sh) sets WK_FORMAT_CHECK=OFF, the default for new trees.
+if(DEFINED ENV{WK_FORMAT_CHECK})
+  set(_wk_format_check_default "$ENV{WK_FORMAT_CHECK}")
+else()
+  set(_wk_format_check_default ON)
+endif()
+option(WK_FORMAT_CHECK "Check the tree's format with clang-format (in the host tree)"
+  ${_wk_format_check_default})
+
 # wk_add_gtest(NAME SOURCES... [LIBS ...]): one GoogleTest program, run as one CTest test
 # (under the emulator on the target).
 function(wk_add_gtest name)

@@ -1,18 +1,37 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on Debian 12 (as root) and generates the locales the
-# tests use. Idempotent, and quick when everything is already there.
+# Installs what building and testing need on Debian (as root) and generates the locales the tests
+# use. Idempotent, and quick when everything is already there.
+#   setup.sh                    installs for the running release (/etc/os-release)
+#   setup.sh --packages RELEASE prints the package list for RELEASE (bookworm, trixie), one a line;
+#                               scripts/debian13.sh makes its environment from it
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ binutils file perl
-  g++-arm-linux-gnueabihf qemu-user
-  libperl-dev libperl-dev:armhf
-  libgtest-dev libgtest-dev:armhf libbenchmark-dev libstdc++6:armhf
-  clang libclang-rt-14-dev
-  gettext locales mandoc dpkg-dev util-linux mount python3 clang-format strace
-  debhelper crossbuild-essential-armhf lintian reprotest faketime diffoscope-minimal
-  texinfo info install-info qemu-system-arm cpio e2fsprogs
-)
+# packages RELEASE: the list, with the names that differ between releases.
+packages() {
+  local clang_runtime
+  case $1 in
+    bookworm) clang_runtime=libclang-rt-14-dev ;;
+    trixie) clang_runtime=libclang-rt-dev ;;
+    *) echo "setup: unknown release '$1' (bookworm, trixie)" >&2; return 1 ;;
+  esac
+  printf '%s\n' \
+    cmake ninja-build g++ binutils file perl \
+    g++-arm-linux-gnueabihf qemu-user \
+    libperl-dev libperl-dev:armhf \
+    libgtest-dev libgtest-dev:armhf libbenchmark-dev libstdc++6:armhf \
+    clang "$clang_runtime" \
+    gettext locales mandoc dpkg-dev util-linux mount python3 clang-format strace \
+    debhelper crossbuild-essential-armhf lintian reprotest faketime diffoscope-minimal \
+    texinfo info install-info qemu-system-arm cpio e2fsprogs
+}
+
+if [ "${1-}" = --packages ]; then
+  packages "${2:?setup: --packages RELEASE}"
+  exit
+fi
+
+release=$(. /etc/os-release && echo "${VERSION_CODENAME-}")
+mapfile -t list < <(packages "$release")
 
 if ! dpkg --print-foreign-architectures | grep -qx armhf; then
   dpkg --add-architecture armhf
@@ -21,7 +40,7 @@ fi
 native=$(dpkg --print-architecture)
 installed=$(dpkg-query -W -f='${binary:Package} ${db:Status-Abbrev}\n' 2>/dev/null | awk '$2 == "ii" { print $1 }')
 missing=()
-for package in "${packages[@]}"; do
+for package in "${list[@]}"; do
   # Multi-arch packages are listed with their architecture, others without.
   if ! grep -qxF -e "$package" -e "$package:$native" <<<"$installed"; then
     missing+=("$package")
