@@ -260,13 +260,15 @@ if [ -n "$package" ]; then
 # In the guest: each check prints "ok - WHAT" or "not ok - WHAT", with the details under it.
 set -u
 dir=$1
-check() {  # WHAT COMMAND...: passes when COMMAND succeeds
+check() {  # WHAT COMMAND...: passes when COMMAND succeeds; returns its status
   local what=$1
   shift
-  if "$@"; then echo "ok - $what"; else echo "not ok - $what"; fi
+  if "$@"; then echo "ok - $what"; else echo "not ok - $what"; return 1; fi
 }
-hash_of() {  # PATH: its checksum, or "absent"
-  if [ -e "$1" ]; then sha256sum <"$1" | cut -d' ' -f1; else echo absent; fi
+hash_of() {  # PATH: its checksum, where a link leads, or "absent" (a link stays a link)
+  if [ -L "$1" ]; then echo "link to $(readlink "$1")"
+  elif [ -e "$1" ]; then sha256sum <"$1" | cut -d' ' -f1
+  else echo absent; fi
 }
 runs() {  # STATUS PROGRAM ARG...: PROGRAM exits with STATUS and prints nothing
   local want=$1 output status
@@ -287,7 +289,11 @@ prints() {  # TEXT PROGRAM ARG...: PROGRAM exits with 0 and prints TEXT on stand
   return 1
 }
 is_ours() {  # PROGRAM: its checksum is the one in the package
-  [ "$(hash_of "$1")" = "$(awk -v path="$1" '$2 == path { print $1 }' "$dir/programs.sha256")" ]
+  local sum path
+  while read -r sum path; do
+    [ "$path" = "$1" ] && [ "$(hash_of "$1")" = "$sum" ] && return
+  done <"$dir/programs.sha256"
+  return 1
 }
 back() {  # PATH: as it was before the installation, and no longer diverted
   [ "$(hash_of "$1")" = "${before[$1]}" ] && [ ! -e "$1.distrib" ] && [ -z "$(dpkg-divert --listpackage "$1")" ]
