@@ -3,9 +3,14 @@
 # hardware needed. The kernel is Debian's ARMv7 multiplatform one; the root file system is unpacked
 # from Debian's armhf packages; a small initramfs of our own loads the drivers, mounts the root
 # file system and this checkout (read-only, at the same path, with a throw-away layer on top), and
-# the suite of the armhf-system tree runs there as it would on a board. The results come back
-# through a shared directory under build/system; downloads and the root file system are kept there
-# for the next run. Nothing of the host is changed. Arguments are handed to ctest (-R NAME, -V).
+# the suite of the armhf-system tree runs there as it would on a board; then the package of this
+# release is installed, run, removed and purged there with dpkg. The results come back through a
+# shared directory under build/system; downloads and the root file system are kept there for the
+# next run. Nothing of the host is changed. Arguments are handed to ctest (-R NAME, -V).
+#
+# The release is the one this script runs in: its apt chooses the packages and the kernel, its
+# dpkg names the Perl library, its localedef made the locale archive. On Debian 12 it runs on the
+# build machine; for Debian 13, in that environment (scripts/debian13.sh scripts/check-system.sh).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
