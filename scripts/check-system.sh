@@ -10,7 +10,7 @@
 #
 # The release is the one this script runs in: its apt chooses the packages and the kernel, its
 # dpkg names the Perl library, its localedef made the locale archive. On Debian 12 it runs on the
-# build machine; for Debian 13, in that environment (scripts/debian13.sh scripts/check-system.sh).
+# build machine; for Debian 13, in that environment: bash scripts/debian13.sh bash scripts/check-system.sh.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
