@@ -3,9 +3,14 @@
 # hardware needed. The kernel is Debian's ARMv7 multiplatform one; the root file system is unpacked
 # from Debian's armhf packages; a small initramfs of our own loads the drivers, mounts the root
 # file system and this checkout (read-only, at the same path, with a throw-away layer on top), and
-# the suite of the armhf-system tree runs there as it would on a board. The results come back
-# through a shared directory under build/system; downloads and the root file system are kept there
-# for the next run. Nothing of the host is changed. Arguments are handed to ctest (-R NAME, -V).
+# the suite of the armhf-system tree runs there as it would on a board; then the package of this
+# release is installed, run, removed and purged there with dpkg. The results come back through a
+# shared directory under build/system; downloads and the root file system are kept there for the
+# next run. Nothing of the host is changed. Arguments are handed to ctest (-R NAME, -V).
+#
+# The release is the one this script runs in: its apt chooses the packages and the kernel, its
+# dpkg names the Perl library, its localedef made the locale archive. On Debian 12 it runs on the
+# build machine; for Debian 13, in that environment: bash scripts/debian13.sh bash scripts/check-system.sh.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/summary.sh
@@ -26,10 +31,10 @@ phase() {  # NAME: reports the time the previous phase took
 # and programs (prove, json_pp), setpriv, unshare and script, python3 for a socket fixture, the C++
 # runtime of the test programs, ctest to run them, and the character maps and locale sources
 # from which a test makes a locale of its own with localedef (which reads the compressed maps
-# through gzip).
+# through gzip). After the suite, dpkg installs and removes the package of this release.
 packages=(
   bash dash coreutils findutils grep sed mawk diffutils util-linux bsdutils mount libc-bin gzip
-  perl libstdc++6 python3-minimal cmake
+  perl libstdc++6 python3-minimal cmake dpkg tar
 )
 # Packages for every architecture, named without one.
 arch_independent=(locales)
@@ -71,30 +76,69 @@ if [ "$(cat "$debs/list" 2>/dev/null)" != "$versions" ]; then
     { cat "$debs/download.log"; fail "downloading the packages failed"; }
   echo "$versions" >"$debs/list"
 fi
+# busybox, for the initramfs and the guest's power-off, in /bin or /usr/bin as the release has it.
+member=$(dpkg-deb -c "$debs"/busybox-static_*.deb | awk '$NF ~ /^\.\/(usr\/)?bin\/busybox$/ { print $NF }')
+dpkg-deb --fsys-tarfile "$debs"/busybox-static_*.deb | tar -xO "$member" >"$state/busybox" &&
+  chmod 755 "$state/busybox" || fail "no busybox in the busybox-static package"
 phase "packages: $(wc -l <<<"$versions"), $(du -sh "$debs" | cut -f1)"
 
-# --- The root file system: the packages unpacked (no maintainer scripts), a few files of our
-# own, the build machine's locale archive (its format does not depend on the architecture, and it
-# holds the test locales that scripts/setup.sh generated) and busybox for the power-off.
+# --- The root file system: the packages unpacked (no maintainer scripts), with a package
+# database that knows what they hold, a few files of our own, the test locales and busybox for
+# the power-off. base-files goes first: where it ships /bin, /lib and /sbin as links into /usr (a
+# merged /usr), the other packages are unpacked through those links, never over them.
 image=$state/root.img
+# The locale archive that scripts/setup.sh generated with this machine's localedef holds the test
+# locales. The guest's C library must read it, so both must be the same C library version (the
+# archive's format does not depend on the architecture, but it may change between versions).
+host_libc=$(dpkg-query -W -f='${Version}' libc-bin | sed 's/-[^-]*$//')
+guest_libc=$(sed -n 's/^libc6=\([^ ]*\) armhf$/\1/p' <<<"$versions" | sed 's/-[^-]*$//')
+[ "$host_libc" = "$guest_libc" ] ||
+  fail "the guest's C library is $guest_libc, this machine's localedef is of $host_libc"
 # The image is made again when the packages, the locale archive or this section change.
 root_key=$( { echo "$versions"; sha256sum </usr/lib/locale/locale-archive
   sed -n '/^# --- The root file system/,/^# --- Kernel/p' "$0"; } | sha256sum | cut -d' ' -f1)
 if [ "$(cat "$state/root.key" 2>/dev/null)" != "$root_key" ]; then
   root=$state/root
-  rm -rf "$root" "$image" "$state/root.key" && mkdir -p "$root" || exit 1
-  for deb in "$debs"/*.deb; do
+  rm -rf "$root" "$image" "$state/root.key" && mkdir -p "$root/var/lib/dpkg/info" || exit 1
+  control=$state/control
+  declare -A unpacked=()
+  for deb in "$debs"/base-files_*.deb "$debs"/*.deb; do
     case ${deb##*/} in linux-image-* | busybox-static_*) continue ;; esac
-    dpkg-deb -x "$deb" "$root" || fail "unpacking ${deb##*/} failed"
+    [ -n "${unpacked[$deb]:-}" ] && continue
+    unpacked[$deb]=1
+    # The package's files, and its entry in the database: its control fields as installed, its
+    # file list and checksums under the name dpkg gives them (with the architecture for a
+    # package of which every architecture may be installed).
+    rm -rf "$control" && dpkg-deb -e "$deb" "$control" || fail "no control data in ${deb##*/}"
+    name=$(sed -n 's/^Package: //p' "$control/control")
+    grep -qx 'Multi-Arch: same' "$control/control" && name+=:$(sed -n 's/^Architecture: //p' "$control/control")
+    dpkg-deb --fsys-tarfile "$deb" | tar -x --keep-directory-symlink -v -C "$root" |
+      sed 's|^\./|/|; s|/$||; s|^/*$|/.|' >"$root/var/lib/dpkg/info/$name.list" ||
+      fail "unpacking ${deb##*/} failed"
+    [ -e "$control/md5sums" ] && cp "$control/md5sums" "$root/var/lib/dpkg/info/$name.md5sums"
+    {
+      sed '/^$/d; 1a Status: install ok installed' "$control/control"
+      if [ -s "$control/conffiles" ]; then
+        echo "Conffiles:"
+        # Lines with a flag before the name (remove-on-upgrade) are not installed files.
+        while read -r file; do
+          [ "${file#/}" != "$file" ] && [ -f "$root$file" ] &&
+            echo " $file $(md5sum <"$root$file" | cut -d' ' -f1)"
+        done <"$control/conffiles"
+      fi
+      echo
+    } >>"$root/var/lib/dpkg/status"
   done
+  rm -rf "$control"
+  touch "$root/var/lib/dpkg/available" "$root/var/lib/dpkg/diversions" "$root/var/lib/dpkg/statoverride"
+  mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
   printf '%s\n' 'root:x:0:0:root:/root:/bin/bash' 'nobody:x:65534:65534:nobody:/nonexistent:/usr/sbin/nologin' \
     >"$root/etc/passwd"
   printf '%s\n' 'root:x:0:' 'nogroup:x:65534:' >"$root/etc/group"
   echo wrenkit-arm >"$root/etc/hostname"
   [ -e "$root/bin/sh" ] || ln -s dash "$root/bin/sh"
   cp /usr/lib/locale/locale-archive "$root/usr/lib/locale/" || fail "no locale archive on this machine"
-  dpkg-deb --fsys-tarfile "$debs"/busybox-static_*.deb | tar -xO ./bin/busybox >"$root/sbin/busybox" &&
-    chmod 755 "$root/sbin/busybox" || fail "no busybox"
+  cp "$state/busybox" "$root/sbin/busybox" || fail "no busybox"
   mkdir -p "$root$top" "$root/mnt/tree" "$root/mnt/layer" "$root/mnt/results" "$root/dev/pts" \
     "$root/tmp" "$root/run"
   size=$(( $(du -sm "$root" | cut -f1) + 512 ))
@@ -111,21 +155,30 @@ if [ "$(cat "$boot/key" 2>/dev/null)" != "$kernel_deb" ]; then
   rm -rf "$boot" && mkdir -p "$boot/kernel" && dpkg-deb -x "$kernel_deb" "$boot/kernel" || fail "no kernel"
   echo "$kernel_deb" >"$boot/key"
 fi
-release=$(ls "$boot/kernel/lib/modules")
-module_dir=$boot/kernel/lib/modules/$release
+# The modules lie in /lib/modules, or in /usr/lib/modules where /usr is merged.
+modules_root=$(ls -d "$boot"/kernel/{usr/,}lib/modules 2>/dev/null | head -n 1)
+release=$(ls "$modules_root")
+module_dir=$modules_root/$release
 initramfs=$state/initramfs
 rm -rf "$initramfs" && mkdir -p "$initramfs"/{bin,modules,root,proc,sys,dev}
-dpkg-deb --fsys-tarfile "$debs"/busybox-static_*.deb | tar -xO ./bin/busybox >"$initramfs/bin/busybox"
-chmod 755 "$initramfs/bin/busybox"
-# Each module after the ones it needs (named in its .modinfo section), in load order.
+cp "$state/busybox" "$initramfs/bin/busybox" || exit 1
+# Each module after the ones it needs (named in its .modinfo section), in load order. Compressed
+# modules are decompressed here, once for each kernel: busybox's insmod loads plain ones only.
 declare -A loaded=()
 load_order=()
 add_module() {  # NAME
-  local name=$1 file dependency
+  local name=$1 file dependency plain
   [ -n "${loaded[$name]:-}" ] && return
   loaded[$name]=1
-  file=$(find "$module_dir/kernel" -name "$name.ko" -o -name "${name//_/-}.ko" | head -n 1)
+  file=$(find "$module_dir/kernel" \( -name "$name.ko" -o -name "$name.ko.xz" \
+    -o -name "${name//_/-}.ko" -o -name "${name//_/-}.ko.xz" \) | head -n 1)
   [ -n "$file" ] || fail "kernel $release has no module $name"
+  if [ "${file%.xz}" != "$file" ]; then
+    plain=$boot/plain/$(basename "${file%.xz}")
+    [ -e "$plain" ] || { mkdir -p "$boot/plain" && xz -dc "$file" >"$plain.part" && mv "$plain.part" "$plain"; } ||
+      fail "cannot decompress $file (xz-utils)"
+    file=$plain
+  fi
   for dependency in $(readelf -p .modinfo "$file" | sed -n 's/.*\] *depends=//p' | tr , ' '); do
     add_module "$dependency"
   done
@@ -175,12 +228,127 @@ uname -srm >/mnt/results/uname
 ctest --test-dir $top/$tree/tests --output-on-failure -j "\$(nproc)" ${*:+$(printf '%q ' "$@")} 2>&1 |
   tee /mnt/results/ctest.log >/dev/console
 echo "\${PIPESTATUS[0]}" >/mnt/results/status
+if [ -e $state/package/check ]; then
+  bash $state/package/check $state/package 2>&1 | tee /mnt/results/package.log >/dev/console
+fi
 sync
 /sbin/busybox poweroff -f
 EOF
 chmod 755 "$initramfs/init"
 (cd "$initramfs" && find . | cpio -o -H newc --quiet | gzip -1 >"$state/initramfs.gz") || fail "no initramfs"
 phase "kernel $release, initramfs with ${#load_order[@]} modules"
+
+# --- The package of this release (scripts/package.sh armhf): the one in build/deb whose
+# dependencies name this release's Perl library. After the suite, the guest installs it with
+# dpkg, runs its programs once their checksums show they are the package's, removes and purges
+# it, and compares the files it diverts with what was there before. The guest reads all of it
+# from this checkout, in build/system/package.
+package=
+for deb in build/deb/wrenkit_*_armhf.deb; do
+  [ -e "$deb" ] || continue
+  dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*//; s/ //g' | grep -qxF "$perl_library" || continue
+  if [ -z "$package" ] ||
+    dpkg --compare-versions "$(dpkg-deb -f "$deb" Version)" gt "$(dpkg-deb -f "$package" Version)"; then
+    package=$deb
+  fi
+done
+rm -rf "$state/package"
+if [ -n "$package" ]; then
+  mkdir -p "$state/package" && cp "$package" "$state/package/wrenkit.deb" || exit 1
+  for program in test '[' launcher; do
+    echo "$(dpkg-deb --fsys-tarfile "$package" | tar -xO "./usr/bin/$program" | sha256sum | cut -d' ' -f1)" \
+      "/usr/bin/$program"
+  done >"$state/package/programs.sha256"
+  grep '^/' debian/wrenkit.diverted >"$state/package/diverted"
+  # The Perl the launcher must report: the version of the library's package, without its revision.
+  sed -n "s/^$perl_library=\([0-9.]*\).*/\1/p" <<<"$versions" >"$state/package/perl-version"
+  cat >"$state/package/check" <<'EOF'
+# In the guest: each check prints "ok - WHAT" or "not ok - WHAT", with the details under it.
+set -u
+dir=$1
+check() {  # WHAT COMMAND...: passes when COMMAND succeeds; returns its status
+  local what=$1
+  shift
+  if "$@"; then echo "ok - $what"; else echo "not ok - $what"; return 1; fi
+}
+hash_of() {  # PATH: its checksum, where a link leads, or "absent" (a link stays a link)
+  if [ -L "$1" ]; then echo "link to $(readlink "$1")"
+  elif [ -e "$1" ]; then sha256sum <"$1" | cut -d' ' -f1
+  else echo absent; fi
+}
+runs() {  # STATUS PROGRAM ARG...: PROGRAM exits with STATUS and prints nothing
+  local want=$1 output status
+  shift
+  output=$("$@" 2>&1)
+  status=$?
+  [ "$status" = "$want" ] && [ -z "$output" ] && return
+  echo "  $*: status $status (expected $want), output: $output"
+  return 1
+}
+prints() {  # TEXT PROGRAM ARG...: PROGRAM exits with 0 and prints TEXT on standard output
+  local want=$1 output status
+  shift
+  output=$("$@" 2>/tmp/stderr)
+  status=$?
+  [ "$status" = 0 ] && [ "$output" = "$want" ] && [ ! -s /tmp/stderr ] && return
+  echo "  $*: status $status, output: $output (expected $want), errors: $(cat /tmp/stderr)"
+  return 1
+}
+is_ours() {  # PROGRAM: its checksum is the one in the package
+  local sum path
+  while read -r sum path; do
+    [ "$path" = "$1" ] && [ "$(hash_of "$1")" = "$sum" ] && return
+  done <"$dir/programs.sha256"
+  return 1
+}
+back() {  # PATH: as it was before the installation, and no longer diverted
+  [ "$(hash_of "$1")" = "${before[$1]}" ] && [ ! -e "$1.distrib" ] && [ -z "$(dpkg-divert --listpackage "$1")" ]
+}
+mapfile -t diverted <"$dir/diverted"
+declare -A before=()
+for path in "${diverted[@]}"; do
+  before[$path]=$(hash_of "$path")
+done
+version=$(dpkg-deb -f "$dir/wrenkit.deb" Version)
+
+check "dpkg -i installs wrenkit $version" dpkg -i "$dir/wrenkit.deb"
+for path in "${diverted[@]}"; do
+  check "$path is diverted by wrenkit" [ "$(dpkg-divert --listpackage "$path")" = wrenkit ]
+  if [ "${before[$path]}" != absent ]; then
+    check "the other package's $path is kept as $path.distrib" [ "$(hash_of "$path.distrib")" = "${before[$path]}" ]
+  fi
+done
+if check "/usr/bin/test is the package's" is_ours /usr/bin/test; then
+  check "the installed test evaluates expressions" eval 'runs 0 /usr/bin/test 3 -lt 12 &&
+    runs 1 /usr/bin/test abc = abd && runs 0 /usr/bin/test 99999999999999999999 -gt 1 &&
+    runs 0 /usr/bin/test -d / -a ! -e /nonexistent && runs 1 /usr/bin/test ""'
+fi
+if check "/usr/bin/[ is the package's" is_ours '/usr/bin/['; then
+  check "the installed [ evaluates expressions" eval 'runs 0 "/usr/bin/[" -n x "]" &&
+    runs 1 "/usr/bin/[" 1 -eq 2 "]" && runs 0 "/usr/bin/[" "(" a = a ")" -o x = y "]"'
+fi
+if check "/usr/bin/launcher is the package's" is_ours /usr/bin/launcher; then
+  /usr/bin/launcher -e 'printf "%vd", $^V' >/mnt/results/perl-version
+  check "the installed launcher runs Perl $(cat "$dir/perl-version")" \
+    prints "$(cat "$dir/perl-version")" /usr/bin/launcher -e 'printf "%vd", $^V'
+  check "the installed launcher loads compiled extensions (POSIX, List::Util)" \
+    prints "6 3" /usr/bin/launcher -MPOSIX=floor -MList::Util=sum -e 'print sum(1, 2, 3), " ", floor(7 / 2)'
+  check "the installed launcher starts \$^X" \
+    prints "/usr/bin/launcher 42" /usr/bin/launcher -e 'my $out = qx{$^X -e "print 6 * 7"}; print "$^X $out"'
+fi
+
+check "dpkg -r removes wrenkit" dpkg -r wrenkit
+for path in "${diverted[@]}"; do
+  check "after removal, $path is back as it was (${before[$path]:0:12})" back "$path"
+done
+check "the removal took the launcher away" [ ! -e /usr/bin/launcher ]
+check "dpkg -P purges wrenkit" dpkg -P wrenkit
+check "after the purge, dpkg knows no wrenkit" eval '! dpkg-query -W wrenkit >/dev/null 2>&1'
+for path in "${diverted[@]}"; do
+  check "after the purge, $path is as it was" back "$path"
+done
+EOF
+fi
 
 # --- Boot and run. The root file system is used as a snapshot: the image stays as it is.
 results=$state/results
@@ -203,10 +371,29 @@ if [ ! -s "$results/status" ]; then
   fail "the guest did not finish the suite (emulator status $qemu_status; console in $console)"
 fi
 echo "guest: $(cat "$results/uname")"
+# The package's checks count with the suite's tests; without a package they are one skip.
+package_passed=0 package_failed=0 package_skipped=0
+if [ -z "$package" ] && [ "${WK_SYSTEM_PACKAGE_REQUIRED-}" = 1 ]; then
+  log "no wrenkit_*_armhf.deb for $perl_library in build/deb, yet this run is meant to check it"
+  package_failed=1
+elif [ -z "$package" ]; then
+  log "no wrenkit_*_armhf.deb for $perl_library in build/deb (scripts/package.sh armhf): package checks skipped"
+  package_skipped=1
+elif [ ! -s "$results/package.log" ]; then
+  log "the guest did not run the package checks"
+  package_failed=1
+else
+  echo "guest: launcher -e 'printf \"%vd\", \$^V': $(cat "$results/perl-version" 2>/dev/null)"
+  cat "$results/package.log"
+  package_passed=$(grep -c '^ok - ' "$results/package.log")
+  package_failed=$(grep -c '^not ok - ' "$results/package.log")
+  log "package $(dpkg-deb -f "$package" Package)_$(dpkg-deb -f "$package" Version): installed, run, removed and purged in the guest: $package_passed passed, $package_failed failed"
+fi
 sed -n '/tests passed/,$p' "$results/ctest.log"
 ctest_summary "$results/ctest.log" || { cat "$results/ctest.log"; fail "no summary from ctest"; }
 for name in "${ctest_skipped_names[@]}"; do
   echo "system: skipped: $name"
 done
-echo "system: $ctest_passed passed, $ctest_failed failed, $ctest_skipped skipped"
-[ "$ctest_failed" -eq 0 ] && [ "$(cat "$results/status")" = 0 ]
+[ "$package_skipped" -eq 0 ] || echo "system: skipped: the package checks (no package of this release)"
+echo "system: $((ctest_passed + package_passed)) passed, $((ctest_failed + package_failed)) failed, $((ctest_skipped + package_skipped)) skipped"
+[ "$ctest_failed" -eq 0 ] && [ "$package_failed" -eq 0 ] && [ "$(cat "$results/status")" = 0 ]

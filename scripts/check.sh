@@ -29,7 +29,8 @@ for preset in host armhf sanitize; do
 done
 
 echo "== armhf-system"
-bash scripts/check-system.sh | tee "$log"
+# The armhf tree's tests built this release's package: the guest must install it.
+WK_SYSTEM_PACKAGE_REQUIRED=1 bash scripts/check-system.sh | tee "$log"
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 if line=$(grep -E '^system: [0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$' "$log"); then
   read -r good bad unrun < <(sed -E 's/^system: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/' <<<"$line")
