@@ -40,5 +40,5 @@ endfunction()
 
 # What the fuzz tests of the test command try: a fixed number of inputs from a fixed random seed,
 # the same on a slow machine as on a fast one.
-set(WK_FUZZ_RUNS 175000 CACHE STRING "Inputs that each fuzz test of the test command runs")
+set(WK_FUZZ_RUNS 700000 CACHE STRING "Inputs that each fuzz test of the test command runs")
 set(WK_FUZZ_SEED 1 CACHE STRING "Random seed of the fuzz tests of the test command")

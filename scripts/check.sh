@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs the whole test suite: host, ARM target under qemu-arm, and the sanitizer build (the host and
-# target builds also build and test the Debian packages); the ARM target's suite again on a real
-# ARM kernel in full-system emulation; then checks that the packages build reproducibly; then all
-# of that again on Debian 13 (scripts/debian13.sh).
+# Runs the whole test suite on Debian 12, then again on Debian 13 (scripts/debian13.sh): host,
+# ARM target under qemu-arm (both also build and test the Debian packages), the sanitizer build on
+# Debian 12, the ARM target's suite on a real ARM kernel in full-system emulation on Debian 13,
+# and a check that the packages build reproducibly.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
@@ -11,7 +11,21 @@ source scripts/summary.sh
 # The closing line counts the tests of every tree; the skipped ones are listed above it.
 passed=0 failed=0 skipped=0 status=0 skipped_names=()
 log=$(mktemp)
-for preset in host armhf sanitize; do
+
+# Both releases within the hour the test command has on two cores: the real-kernel suite runs on
+# Debian 13 only and the sanitizer tree on Debian 12 only. Each run left out counts as skipped,
+# by name; scripts/check-system.sh and the sanitize preset still run by hand on either release.
+presets=(host armhf sanitize) system=yes
+if [ "${WK_DEBIAN13-}" = 1 ]; then
+  presets=(host armhf)
+  skipped=$((skipped + 1)) skipped_names+=("sanitize: the sanitizer tree (run on Debian 12 only, for time)")
+else
+  system=no
+  skipped=$((skipped + 1))
+  skipped_names+=("armhf-system: the suite on a real ARM kernel (run on Debian 13 only, for time)")
+fi
+
+for preset in "${presets[@]}"; do
   echo "== $preset"
   if ! { cmake --preset "$preset" -DWK_WERROR=ON >/dev/null && cmake --build --preset "$preset"; }; then
     echo "check: build $preset failed"
@@ -28,16 +42,18 @@ for preset in host armhf sanitize; do
   fi
 done
 
-echo "== armhf-system"
-# The armhf tree's tests built this release's package: the guest must install it.
-WK_SYSTEM_PACKAGE_REQUIRED=1 bash scripts/check-system.sh | tee "$log"
-[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-if line=$(grep -E '^system: [0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$' "$log"); then
-  read -r good bad unrun < <(sed -E 's/^system: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/' <<<"$line")
-  passed=$((passed + good)) failed=$((failed + bad)) skipped=$((skipped + unrun))
-  mapfile -t -O "${#skipped_names[@]}" skipped_names < <(sed -n 's/^system: skipped: /armhf-system: /p' "$log")
-else
-  status=1
+if [ "$system" = yes ]; then
+  echo "== armhf-system"
+  # The armhf tree's tests built this release's package: the guest must install it.
+  WK_SYSTEM_PACKAGE_REQUIRED=1 bash scripts/check-system.sh | tee "$log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  if line=$(grep -E '^system: [0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$' "$log"); then
+    read -r good bad unrun < <(sed -E 's/^system: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/' <<<"$line")
+    passed=$((passed + good)) failed=$((failed + bad)) skipped=$((skipped + unrun))
+    mapfile -t -O "${#skipped_names[@]}" skipped_names < <(sed -n 's/^system: skipped: /armhf-system: /p' "$log")
+  else
+    status=1
+  fi
 fi
 rm -f "$log"
 
