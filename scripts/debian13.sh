@@ -114,6 +114,9 @@ enter() {
   unshare --mount --pid --fork --propagation private -- bash -euc '
     at=$1 top=$2 builds=$3; shift 3
     mount --bind "$at" "$at"
+    # /tmp and /run first: the tree may itself lie below /tmp (as a fresh clone there does).
+    mount -t tmpfs -o mode=1777 tmp "$at/tmp"
+    mount -t tmpfs -o mode=755 run "$at/run"
     mkdir -p "$at$top"
     mount --bind "$top" "$at$top"
     mount --bind "$builds" "$at$top/build"
@@ -132,8 +135,6 @@ enter() {
     ln -s /proc/self/fd/0 "$at/dev/stdin"
     ln -s /proc/self/fd/1 "$at/dev/stdout"
     ln -s /proc/self/fd/2 "$at/dev/stderr"
-    mount -t tmpfs -o mode=1777 tmp "$at/tmp"
-    mount -t tmpfs -o mode=755 run "$at/run"
     if [ -e /etc/resolv.conf ]; then
       rm -f "$at/etc/resolv.conf" && touch "$at/etc/resolv.conf"
       mount --bind -o ro /etc/resolv.conf "$at/etc/resolv.conf"
