@@ -56,9 +56,17 @@ fi
 phase "tree built"
 
 # --- Downloads: the packages' closure over Depends and Pre-Depends, and the kernel.
-kernel_package=$(apt-cache depends linux-image-armmp:armhf 2>/dev/null |
-  sed -n 's/^ *Depends: \(linux-image-[^ ]*-armmp\)\(:armhf\)\?$/\1/p' | head -n 1)
-[ -n "$kernel_package" ] || fail "no armhf multiplatform kernel known to apt (apt-get update?)"
+armmp_kernel() {
+  apt-cache depends linux-image-armmp:armhf 2>/dev/null |
+    sed -n 's/^ *Depends: \(linux-image-[^ ]*-armmp\)\(:armhf\)\?$/\1/p' | head -n 1
+}
+kernel_package=$(armmp_kernel)
+# A freshly made environment keeps no package lists: fetch them once.
+if [ -z "$kernel_package" ]; then
+  apt-get update -q >"$state/apt-update.log" 2>&1 || { cat "$state/apt-update.log"; fail "apt-get update failed"; }
+  kernel_package=$(armmp_kernel)
+fi
+[ -n "$kernel_package" ] || fail "no armhf multiplatform kernel known to apt"
 names=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
   --no-replaces --no-enhances "${packages[@]/%/:armhf}" "${arch_independent[@]}" 2>/dev/null |
   sed -n 's/^\([a-z0-9][^ <]*\)$/\1/p' | sed 's/:armhf$//' | sort -u | grep -Ev "$unwanted")
