@@ -43,13 +43,14 @@ set(WK_TEST_ENVIRONMENT
 add_library(wk_gtest_main OBJECT ${PROJECT_SOURCE_DIR}/tests/gtest_main.cpp)
 target_link_libraries(wk_gtest_main PRIVATE GTest::gtest)
 
-# The format check runs in one tree: the host tree of the release whose clang-format is the
-# reference (Debian 12's). Another release's clang-format may lay the same code out differently,
-# so its environment (scripts/debian13.sh) sets WK_FORMAT_CHECK=OFF, the default for new trees.
-if(DEFINED ENV{WK_FORMAT_CHECK})
-  set(_wk_format_check_default "$ENV{WK_FORMAT_CHECK}")
-else()
+# The format check runs in the host tree of the release whose clang-format is the reference
+# (Debian 12, "bookworm", as /etc/os-release names it): another release's clang-format may lay the
+# same code out differently.
+cmake_host_system_information(RESULT _wk_codename QUERY DISTRIB_VERSION_CODENAME)
+if(_wk_codename STREQUAL "bookworm")
   set(_wk_format_check_default ON)
+else()
+  set(_wk_format_check_default OFF)
 endif()
 option(WK_FORMAT_CHECK "Check the tree's format with clang-format (in the host tree)"
   ${_wk_format_check_default})

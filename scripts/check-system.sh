@@ -1,44 +1,51 @@
 #!/usr/bin/env bash
-# Runs the armhf test suite on a real 32-bit ARM Linux kernel, in full-system emulation: no ARM
-# hardware needed. The kernel is Debian's ARMv7 multiplatform one; the root file system is unpacked
-# from Debian's armhf packages; a small initramfs of our own loads the drivers, mounts the root
-# file system and this checkout (read-only, at the same path, with a throw-away layer on top), and
-# the suite of the armhf-system tree runs there as it would on a board; then the package of this
-# release is installed, run, removed and purged there with dpkg. The results come back through a
-# shared directory under build/system; downloads and the root file system are kept there for the
-# next run. Nothing of the host is changed. Arguments are handed to ctest (-R NAME, -V).
+# check-system.sh [--results FILE] [--no-package] [CTEST ARG...]: runs the armhf test suite on a real
+# 32-bit ARM Linux kernel, in full-system emulation: no ARM hardware needed. The kernel is Debian's
+# ARMv7 multiplatform one; the root file system is unpacked from Debian's armhf packages; a small
+# initramfs of our own loads the drivers, mounts the root file system and this checkout
+# (read-only, at the same path, with a throw-away layer on top), and the suite of the armhf-system
+# tree runs there as it would on a board; then the package of this release (build/deb, made by
+# scripts/package.sh armhf) is installed, run, removed and purged there with dpkg. The results come
+# back through a shared directory under build/system; downloads and the root file system are kept
+# there for the next run. Nothing of the machine it runs on is changed. Arguments after the options
+# are handed to ctest (-R NAME, -V).
+#
+# The results: one line a test in FILE ("passed NAME", "failed NAME", "skipped NAME"; "failed WHY"
+# where the run could not count), as scripts/legs.sh leaves them for scripts/check.sh. Without a
+# package of this release the package checks fail, unless --no-package leaves them out (a skip).
 #
 # The release is the one this script runs in: its apt chooses the packages and the kernel, its
-# dpkg names the Perl library, its localedef made the locale archive. On Debian 12 it runs on the
-# build machine; for Debian 13, in that environment: bash scripts/debian13.sh bash scripts/check-system.sh.
+# dpkg names the Perl library, its localedef made the locale archive. Run it in a build
+# environment: bash scripts/env.sh trixie bash scripts/check-system.sh.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-source scripts/summary.sh
 top=$PWD
 state=$top/build/system
 tree=build/armhf-system
 mkdir -p "$state"
+results_file=/dev/null want_package=yes
+while [ $# -gt 0 ]; do
+  case $1 in
+    --results) results_file=$2; shift 2 ;;
+    --no-package) want_package=no; shift ;;
+    *) break ;;
+  esac
+done
+release_name=$(. /etc/os-release && echo "$VERSION_CODENAME")
 
 log() { printf 'system: %s\n' "$*"; }
-fail() { log "$*"; echo "system: 0 passed, 1 failed, 0 skipped"; exit 1; }
+fail() { log "$*"; echo "failed $*" >"$results_file"; exit 1; }
 phase_start=$SECONDS
 phase() {  # NAME: reports the time the previous phase took
   log "$1 ($((SECONDS - phase_start)) s)"
   phase_start=$SECONDS
 }
 
-# What the suite needs in the guest: a shell and the core tools, the Perl library with its modules
-# and programs (prove, json_pp), setpriv, unshare and script, python3 for a socket fixture, the C++
-# runtime of the test programs, ctest to run them, and the character maps and locale sources
-# from which a test makes a locale of its own with localedef (which reads the compressed maps
-# through gzip). After the suite, dpkg installs and removes the package of this release.
-packages=(
-  bash dash coreutils findutils grep sed mawk diffutils util-linux bsdutils mount libc-bin gzip
-  perl libstdc++6 python3-minimal cmake dpkg tar
-)
-# Packages for every architecture, named without one.
-arch_independent=(locales)
-# The Perl library the launcher was built against: the one the installed development package names.
+# What the suite needs in the guest (scripts/setup.sh keeps the list), and the Perl library the
+# launcher was built against: the one the installed development package names.
+mapfile -t packages < <(bash scripts/setup.sh --packages guest "$release_name")
+mapfile -t arch_independent < <(bash scripts/setup.sh --packages guest-all "$release_name")
+[ ${#packages[@]} -gt 0 ] || fail "no guest package list for $release_name"
 perl_library=$(dpkg-query -W -f='${Depends}' libperl-dev:armhf | grep -o 'libperl5\.[0-9]*' | head -n 1)
 [ -n "$perl_library" ] || fail "no libperl-dev:armhf installed (scripts/setup.sh installs it)"
 packages+=("$perl_library")
@@ -233,7 +240,8 @@ mount -t proc proc /proc && mount -t sysfs sysfs /sys &&
   ldconfig && echo wrenkit-arm >/proc/sys/kernel/hostname || echo "suite: the system could not be set up"
 cd /
 uname -srm >/mnt/results/uname
-ctest --test-dir $top/$tree/tests --output-on-failure -j "\$(nproc)" ${*:+$(printf '%q ' "$@")} 2>&1 |
+ctest --test-dir $top/$tree/tests --output-on-failure -j "\$(nproc)" --output-junit /mnt/results/ctest.xml \
+  ${*:+$(printf '%q ' "$@")} 2>&1 |
   tee /mnt/results/ctest.log >/dev/console
 echo "\${PIPESTATUS[0]}" >/mnt/results/status
 if [ -e $state/package/check ]; then
@@ -379,29 +387,27 @@ if [ ! -s "$results/status" ]; then
   fail "the guest did not finish the suite (emulator status $qemu_status; console in $console)"
 fi
 echo "guest: $(cat "$results/uname")"
-# The package's checks count with the suite's tests; without a package they are one skip.
-package_passed=0 package_failed=0 package_skipped=0
-if [ -z "$package" ] && [ "${WK_SYSTEM_PACKAGE_REQUIRED-}" = 1 ]; then
-  log "no wrenkit_*_armhf.deb for $perl_library in build/deb, yet this run is meant to check it"
-  package_failed=1
-elif [ -z "$package" ]; then
-  log "no wrenkit_*_armhf.deb for $perl_library in build/deb (scripts/package.sh armhf): package checks skipped"
-  package_skipped=1
-elif [ ! -s "$results/package.log" ]; then
-  log "the guest did not run the package checks"
-  package_failed=1
-else
+sed -n '/tests passed/,$p' "$results/ctest.log"
+# The suite's tests, then the package's checks, each one result.
+{
+  python3 scripts/junit.py "$results/ctest.xml" || echo "failed ctest in the guest gave no report of its tests"
+  [ "$(cat "$results/status")" = 0 ] || python3 scripts/junit.py "$results/ctest.xml" 2>/dev/null | grep -q '^failed ' ||
+    echo "failed ctest in the guest exited with status $(cat "$results/status"), yet no test failed"
+  if [ -z "$package" ] && [ "$want_package" = no ]; then
+    echo "skipped the package checks (--no-package)"
+  elif [ -z "$package" ]; then
+    echo "failed the package checks: no wrenkit_*_armhf.deb for $perl_library in build/deb (scripts/package.sh armhf)"
+  elif [ ! -s "$results/package.log" ]; then
+    echo "failed the package checks: the guest did not run them"
+  else
+    sed -n 's/^ok - /passed package: /p; s/^not ok - /failed package: /p' "$results/package.log"
+  fi
+} >"$state/results"
+if [ -n "$package" ] && [ -s "$results/package.log" ]; then
   echo "guest: launcher -e 'printf \"%vd\", \$^V': $(cat "$results/perl-version" 2>/dev/null)"
   cat "$results/package.log"
-  package_passed=$(grep -c '^ok - ' "$results/package.log")
-  package_failed=$(grep -c '^not ok - ' "$results/package.log")
-  log "package $(dpkg-deb -f "$package" Package)_$(dpkg-deb -f "$package" Version): installed, run, removed and purged in the guest: $package_passed passed, $package_failed failed"
 fi
-sed -n '/tests passed/,$p' "$results/ctest.log"
-ctest_summary "$results/ctest.log" || { cat "$results/ctest.log"; fail "no summary from ctest"; }
-for name in "${ctest_skipped_names[@]}"; do
-  echo "system: skipped: $name"
-done
-[ "$package_skipped" -eq 0 ] || echo "system: skipped: the package checks (no package of this release)"
-echo "system: $((ctest_passed + package_passed)) passed, $((ctest_failed + package_failed)) failed, $((ctest_skipped + package_skipped)) skipped"
-[ "$ctest_failed" -eq 0 ] && [ "$package_failed" -eq 0 ] && [ "$(cat "$results/status")" = 0 ]
+cp "$state/results" "$results_file"
+grep -v '^passed ' "$state/results" | sed 's/^/system: /'
+log "$(grep -c '^passed ' "$state/results") passed, $(grep -c '^failed ' "$state/results") failed, $(grep -c '^skipped ' "$state/results") skipped"
+! grep -q '^failed ' "$state/results"

@@ -1,88 +1,63 @@
 #!/usr/bin/env bash
-# Runs the whole test suite on Debian 12, then again on Debian 13 (scripts/debian13.sh): host,
-# ARM target under qemu-arm (both also build and test the Debian packages), the sanitizer build on
-# Debian 12, the ARM target's suite on a real ARM kernel in full-system emulation on Debian 13,
-# and a check that the packages build reproducibly.
+# check.sh: the whole test suite, on Debian 12 and on Debian 13, each in its clean build environment
+# (scripts/env.sh): the host, armhf (under qemu-arm) and sanitizer trees, the armhf-system tree on a
+# real ARM kernel with the package installed there, and the packages' reproducibility
+# (scripts/legs.sh runs them). Installs on this machine only what the environments need from it.
+#
+# Each leg leaves its results in build/RELEASE/results/LEG; this is the one place that adds them
+# up. A leg that left none gave no count and counts as failed, as does every failed test. The
+# closing line, "check: N passed, M failed, K skipped", comes last, with a line above it for each
+# skipped and failed test ("skipped: RELEASE: LEG: NAME", "failed: RELEASE: LEG: NAME"), and the
+# exit status is 1 exactly when M is not 0.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh || exit 1
-source scripts/summary.sh
+top=$PWD
+fail() { echo "check: $*" >&2; exit 1; }
+source scripts/host.sh
+host_ready
+hold_lock
 
-# The closing line counts the tests of every tree; the skipped ones are listed above it.
-passed=0 failed=0 skipped=0 status=0 skipped_names=()
-log=$(mktemp)
+legs=(host armhf sanitize armhf-system reproducible)
+# Legs left out for time, "RELEASE LEG": none. Were the run to outgrow its time, Debian 12's
+# armhf-system leg would go first, then Debian 13's sanitize leg, each counted as skipped by name.
+cuts=()
 
-# Both releases within the hour the test command has on two cores: the real-kernel suite runs on
-# Debian 13 only and the sanitizer tree on Debian 12 only. Each run left out counts as skipped,
-# by name; scripts/check-system.sh and the sanitize preset still run by hand on either release.
-presets=(host armhf sanitize) system=yes
-if [ "${WK_DEBIAN13-}" = 1 ]; then
-  presets=(host armhf)
-  skipped=$((skipped + 1)) skipped_names+=("sanitize: the sanitizer tree (run on Debian 12 only, for time)")
-else
-  system=no
-  skipped=$((skipped + 1))
-  skipped_names+=("armhf-system: the suite on a real ARM kernel (run on Debian 13 only, for time)")
-fi
+is_cut() {  # RELEASE LEG
+  printf '%s\n' "${cuts[@]}" | grep -qxF "$1 $2"
+}
 
-for preset in "${presets[@]}"; do
-  echo "== $preset"
-  if ! { cmake --preset "$preset" -DWK_WERROR=ON >/dev/null && cmake --build --preset "$preset"; }; then
-    echo "check: build $preset failed"
-    status=1
-    continue
-  fi
-  ctest --test-dir "build/$preset/tests" --output-on-failure -j "$(nproc)" | tee "$log"
-  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-  if ctest_summary "$log"; then
-    passed=$((passed + ctest_passed)) failed=$((failed + ctest_failed)) skipped=$((skipped + ctest_skipped))
-    skipped_names+=("${ctest_skipped_names[@]/#/$preset: }")
-  else
-    status=1
-  fi
+declare -A entered=()
+for release in "${releases[@]}"; do
+  run=()
+  for leg in "${legs[@]}"; do
+    is_cut "$release" "$leg" || run+=("$leg")
+  done
+  rm -rf "build/$release/results"
+  echo "== $release: ${run[*]}"
+  bash scripts/env.sh "$release" bash scripts/legs.sh "${run[@]}"
+  entered[$release]=$?
 done
 
-if [ "$system" = yes ]; then
-  echo "== armhf-system"
-  # The armhf tree's tests built this release's package: the guest must install it.
-  WK_SYSTEM_PACKAGE_REQUIRED=1 bash scripts/check-system.sh | tee "$log"
-  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-  if line=$(grep -E '^system: [0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$' "$log"); then
-    read -r good bad unrun < <(sed -E 's/^system: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/' <<<"$line")
-    passed=$((passed + good)) failed=$((failed + bad)) skipped=$((skipped + unrun))
-    mapfile -t -O "${#skipped_names[@]}" skipped_names < <(sed -n 's/^system: skipped: /armhf-system: /p' "$log")
-  else
-    status=1
-  fi
-fi
-rm -f "$log"
-
-echo "== reproducible packages"
-if bash scripts/reproducible.sh "$(dpkg --print-architecture)" armhf; then
-  passed=$((passed + 1))
-else
-  failed=$((failed + 1)); status=1
-fi
-# The same suite again on Debian 13, in its build environment; its closing line's counts and its
-# skipped tests join ours. Inside, WK_DEBIAN13 is set, so the inner run stops before this section.
-if [ "${WK_DEBIAN13-}" != 1 ]; then
-  echo "== debian13"
-  log=$(mktemp)
-  bash scripts/debian13.sh bash scripts/check.sh | tee "$log"
-  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-  line=$(grep -E '^check: [0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$' "$log" | tail -n 1)
-  if [ -n "$line" ]; then
-    read -r good bad unrun < <(sed -E 's/^check: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/' <<<"$line")
-    passed=$((passed + good)) failed=$((failed + bad)) skipped=$((skipped + unrun))
-    mapfile -t -O "${#skipped_names[@]}" skipped_names < <(sed -n 's/^skipped: /debian13: /p' "$log")
-  else
-    echo "check: the Debian 13 run gave no closing line"
-    failed=$((failed + 1)) status=1
-  fi
-  rm -f "$log"
-fi
-for name in "${skipped_names[@]}"; do
-  echo "skipped: $name"
+passed=0 failed=0 skipped=0 lines=()
+for release in "${releases[@]}"; do
+  for leg in "${legs[@]}"; do
+    file=build/$release/results/$leg
+    if is_cut "$release" "$leg"; then
+      skipped=$((skipped + 1)) lines+=("skipped: $release: $leg: the whole leg (left out for time)")
+    elif [ ! -s "$file" ]; then
+      failed=$((failed + 1))
+      lines+=("failed: $release: $leg: gave no count (scripts/env.sh $release exited with ${entered[$release]})")
+    else
+      while read -r verdict name; do
+        case $verdict in
+          passed) passed=$((passed + 1)) ;;
+          skipped) skipped=$((skipped + 1)) lines+=("skipped: $release: $leg: $name") ;;
+          *) failed=$((failed + 1)) lines+=("failed: $release: $leg: $name") ;;
+        esac
+      done <"$file"
+    fi
+  done
 done
+[ ${#lines[@]} -eq 0 ] || printf '%s\n' "${lines[@]}" | sort -s -k1,1r
 echo "check: $passed passed, $failed failed, $skipped skipped"
-exit $status
+[ "$failed" -eq 0 ]

@@ -3,7 +3,10 @@
 # nothing and fails listing the files that differ.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files -co --exclude-standard -- '*.c' '*.cpp' '*.h' | while read -r f; do [ -f "$f" ] && echo "$f"; done)
+listing=$(git ls-files -co --exclude-standard -- '*.c' '*.cpp' '*.h') || { echo "format: git cannot list the tree's files" >&2; exit 1; }
+mapfile -t files < <(while read -r f; do [ -f "$f" ] && echo "$f"; done <<<"$listing")
+# A check that finds nothing to check has not checked anything.
+[ ${#files[@]} -gt 0 ] || { echo "format: no C or C++ sources found to check" >&2; exit 1; }
 if [ "${1:-}" = --check ]; then
   bad=0
   for file in "${files[@]}"; do

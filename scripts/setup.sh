@@ -1,13 +1,26 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on Debian (as root) and generates the locales the tests
-# use. Idempotent, and quick when everything is already there.
-#   setup.sh                    installs for the running release (/etc/os-release)
-#   setup.sh --packages RELEASE prints the package list for RELEASE (bookworm, trixie), one a line;
-#                               scripts/debian13.sh makes its environment from it
+# Every package list of the project, and the set-up of a Debian system to build and test on.
+#   setup.sh                          installs the build list of the running release (/etc/os-release)
+#                                     with armhf as a foreign architecture, and puts the test locales
+#                                     in /etc/locale.gen; run as root. The environments of
+#                                     scripts/env.sh run it once when they are made. On a machine of
+#                                     your own it is optional: the README's commands never run it there.
+#   setup.sh --packages LIST [RELEASE] prints a list, one package a line:
+#     host                            what the README's commands install on the machine itself
+#     build RELEASE                   a build environment of RELEASE (bookworm, trixie)
+#     guest RELEASE                   the real-kernel guest's root file system (armhf, named without
+#                                     an architecture; scripts/check-system.sh adds the kernel)
+#     guest-all RELEASE               the guest's packages of architecture "all"
 set -euo pipefail
 
-# packages RELEASE: the list, with the names that differ between releases.
-packages() {
+# What the machine itself needs to make and enter the environments: mmdebstrap and git, and mount,
+# with which mmdebstrap and scripts/env.sh mount file systems (every Debian system but a minimal
+# root has it; it is listed so that one works too).
+host_packages() {
+  printf '%s\n' mmdebstrap git mount
+}
+
+build_packages() {  # RELEASE
   local clang_runtime
   case $1 in
     bookworm) clang_runtime=libclang-rt-14-dev ;;
@@ -15,23 +28,46 @@ packages() {
     *) echo "setup: unknown release '$1' (bookworm, trixie)" >&2; return 1 ;;
   esac
   printf '%s\n' \
-    build-essential cmake ninja-build g++ binutils file perl \
-    g++-arm-linux-gnueabihf qemu-user \
+    build-essential cmake ninja-build g++ binutils file perl git ca-certificates \
+    g++-arm-linux-gnueabihf crossbuild-essential-armhf qemu-user \
     libperl-dev libperl-dev:armhf \
     libgtest-dev libgtest-dev:armhf libbenchmark-dev libstdc++6:armhf \
     clang "$clang_runtime" \
     gettext locales mandoc groff-base dpkg-dev util-linux mount python3 clang-format strace \
-    debhelper crossbuild-essential-armhf lintian reprotest faketime diffoscope-minimal \
+    debhelper lintian reprotest faketime diffoscope-minimal \
     texinfo info install-info qemu-system-arm cpio e2fsprogs xz-utils
 }
 
+# The guest runs the armhf-system tree: a shell and the core tools, the Perl library with its
+# modules and programs (prove, json_pp), setpriv, unshare and script, python3 for a socket
+# fixture, the C++ runtime of the test programs, ctest to run them, and the character maps and
+# locale sources from which a test makes a locale with localedef (which reads the compressed maps
+# through gzip); dpkg and tar to install the package. The Perl library the launcher links is added
+# by scripts/check-system.sh: it is the one the release's libperl-dev names.
+guest_packages() {  # RELEASE
+  case $1 in bookworm | trixie) ;; *) echo "setup: unknown release '$1' (bookworm, trixie)" >&2; return 1 ;; esac
+  printf '%s\n' bash dash coreutils findutils grep sed mawk diffutils util-linux bsdutils mount \
+    libc-bin gzip perl libstdc++6 python3-minimal cmake dpkg tar
+}
+guest_all_packages() {  # RELEASE
+  case $1 in bookworm | trixie) ;; *) echo "setup: unknown release '$1' (bookworm, trixie)" >&2; return 1 ;; esac
+  printf '%s\n' locales
+}
+
 if [ "${1-}" = --packages ]; then
-  packages "${2:?setup: --packages RELEASE}"
+  case ${2-} in
+    host) host_packages ;;
+    build) build_packages "${3:?setup: --packages build RELEASE}" ;;
+    guest) guest_packages "${3:?setup: --packages guest RELEASE}" ;;
+    guest-all) guest_all_packages "${3:?setup: --packages guest-all RELEASE}" ;;
+    *) echo "setup: --packages host | build RELEASE | guest RELEASE | guest-all RELEASE" >&2; exit 2 ;;
+  esac
   exit
 fi
 
+[ "$(id -u)" = 0 ] || { echo "setup: run as root" >&2; exit 1; }
 release=$(. /etc/os-release && echo "${VERSION_CODENAME-}")
-mapfile -t list < <(packages "$release")
+mapfile -t list < <(build_packages "$release")
 
 if ! dpkg --print-foreign-architectures | grep -qx armhf; then
   dpkg --add-architecture armhf
@@ -52,12 +88,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# Locales the tests run in; C.UTF-8 is built in.
-have=$(locale -a)
-for wanted in zh_CN:GB18030:zh_CN.gb18030 de_DE:UTF-8:de_DE.utf8 fr_FR:UTF-8:fr_FR.utf8 en_US:UTF-8:en_US.utf8; do
-  IFS=: read -r input charset name <<<"$wanted"
-  if ! grep -qx "$name" <<<"$have"; then
-    echo "setup: generating locale $input.$charset"
-    localedef -i "$input" -f "$charset" "$input.$charset" || echo "setup: could not generate $input.$charset" >&2
-  fi
+# The locales the tests run in (C.UTF-8 is built in), listed in /etc/locale.gen so that the
+# locales package makes them again whenever it rebuilds the archive (as a C library upgrade does).
+changed=0
+for entry in "de_DE.UTF-8 UTF-8" "fr_FR.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "zh_CN.GB18030 GB18030"; do
+  grep -qxF "$entry" /etc/locale.gen 2>/dev/null && continue
+  echo "setup: adding $entry to /etc/locale.gen"
+  echo "$entry" >>/etc/locale.gen
+  changed=1
 done
+have=$(locale -a)
+for name in de_DE.utf8 fr_FR.utf8 en_US.utf8 zh_CN.gb18030; do
+  grep -qx "$name" <<<"$have" || changed=1
+done
+[ "$changed" = 0 ] || locale-gen

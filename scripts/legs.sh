@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# legs.sh LEG...: runs legs of the test suite on the Debian system it runs in (a build environment
+# of scripts/env.sh, or a host set up by scripts/setup.sh), one after another whatever each gives:
+#   host, armhf, sanitize   build the tree of that CMake preset (warnings as errors) and run its tests
+#   armhf-system            the armhf-system tree on a real ARM kernel (scripts/check-system.sh)
+#   reproducible            the packages of the build machine's architecture and armhf, built twice
+# Each leg leaves its results in build/results/LEG: one line a test, "passed NAME", "failed NAME"
+# or "skipped NAME"; a leg that cannot count its tests leaves "failed WHY". scripts/check.sh adds
+# them up. The file is written when the leg ends: a leg that ends without one gave no count.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+results=$PWD/build/results
+mkdir -p "$results"
+
+# record LEG < LINES: the leg's results, in place at once.
+record() {
+  cat >"$results/$1.part" && mv "$results/$1.part" "$results/$1"
+}
+
+# tree PRESET: the tree's build and its tests, counted from ctest's JUnit report.
+tree() {
+  local preset=$1 junit=$results/$1.xml status
+  rm -f "$junit"
+  if ! { cmake --preset "$preset" -DWK_WERROR=ON >/dev/null && cmake --build --preset "$preset"; }; then
+    echo "failed the tree does not build" | record "$preset"
+    return
+  fi
+  ctest --test-dir "build/$preset/tests" --output-on-failure -j "$(nproc)" --output-junit "$junit"
+  status=$?
+  {
+    python3 scripts/junit.py "$junit" || echo "failed ctest gave no report of its tests"
+    # ctest fails for more than failed tests (a test it could not start, a fixture that failed).
+    [ "$status" -eq 0 ] || python3 scripts/junit.py "$junit" 2>/dev/null | grep -q '^failed ' ||
+      echo "failed ctest exited with status $status, yet no test failed"
+  } | record "$preset"
+}
+
+for leg in "$@"; do
+  echo "== $leg ($(. /etc/os-release && echo "$PRETTY_NAME"))"
+  rm -f "$results/$leg"
+  case $leg in
+    host | armhf | sanitize) tree "$leg" ;;
+    armhf-system) bash scripts/check-system.sh --results "$results/$leg" ;;
+    reproducible)
+      for arch in "$(dpkg --print-architecture)" armhf; do
+        if bash scripts/reproducible.sh "$arch"; then echo "passed $arch packages"; else echo "failed $arch packages"; fi
+      done | record "$leg"
+      ;;
+    *) echo "legs: unknown leg '$leg'" >&2; echo "failed no such leg" | record "$leg" ;;
+  esac
+done
