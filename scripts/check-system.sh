@@ -402,12 +402,12 @@ sed -n '/tests passed/,$p' "$results/ctest.log"
   else
     sed -n 's/^ok - /passed package: /p; s/^not ok - /failed package: /p' "$results/package.log"
   fi
-} >"$state/results"
+} >"$state/counts"
 if [ -n "$package" ] && [ -s "$results/package.log" ]; then
   echo "guest: launcher -e 'printf \"%vd\", \$^V': $(cat "$results/perl-version" 2>/dev/null)"
   cat "$results/package.log"
 fi
-cp "$state/results" "$results_file"
-grep -v '^passed ' "$state/results" | sed 's/^/system: /'
-log "$(grep -c '^passed ' "$state/results") passed, $(grep -c '^failed ' "$state/results") failed, $(grep -c '^skipped ' "$state/results") skipped"
-! grep -q '^failed ' "$state/results"
+cp "$state/counts" "$results_file"
+grep -v '^passed ' "$state/counts" | sed 's/^/system: /'
+log "$(grep -c '^passed ' "$state/counts") passed, $(grep -c '^failed ' "$state/counts") failed, $(grep -c '^skipped ' "$state/counts") skipped"
+! grep -q '^failed ' "$state/counts"

@@ -149,8 +149,9 @@ make_environment() {
     options+=("--aptopt=$option")
   done
   before=$(ls /proc/sys/fs/binfmt_misc 2>/dev/null || true)
-  # Interrupted, the half-made root goes, once the namespace mmdebstrap mounted in has ended.
-  trap 'kill "$pid" 2>/dev/null; wait "$pid"; remove_tree "$new"; say "interrupted: removed $new"; exit 130' INT TERM HUP
+  # Interrupted, the half-made root goes, once the namespaces mmdebstrap mounted and ran in have
+  # ended: unshare ignores INT and TERM while it waits, but killing it kills all inside.
+  trap 'kill -KILL "$pid" 2>/dev/null; wait "$pid" || true; remove_tree "$new"; say "interrupted: removed $new"; exit 130' INT TERM HUP
   # In mount and PID namespaces of its own, so that whatever mmdebstrap mounts or starts dies with
   # it; run in the background, so that a signal reaches the trap at once. Without the lock
   # descriptors: apt's hooks in mmdebstrap take the next free ones, and dash reads only one digit.

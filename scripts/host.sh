@@ -55,8 +55,10 @@ host_ready() {
     fail "no Debian archive keyring (/usr/share/keyrings/debian-archive-keyring.gpg, package debian-archive-keyring)"
   [ -n "$(archives)" ] ||
     fail "the apt configuration names no Debian archive with its security archive (see apt-get indextargets)"
-  unshare --mount true 2>/dev/null ||
-    fail "mount namespaces are refused here (an unprivileged container?): the environments need them"
+  # Root in a user namespace cannot make device nodes or change to every group, as the
+  # environments' packages do.
+  [ "$(awk '{ print $1, $2, $3 }' /proc/self/uid_map)" = "0 0 4294967295" ] && unshare --mount true 2>/dev/null ||
+    fail "mount namespaces as the machine's real root are refused here (an unprivileged container?): the environments need them"
   local release need=0 free
   for release in "${releases[@]}"; do
     [ -e "$(env_root "$release")/var/lib/wk-env/recipe" ] || need=$((need + gib_per_release))

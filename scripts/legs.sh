@@ -43,7 +43,7 @@ for leg in "$@"; do
     armhf-system) bash scripts/check-system.sh --results "$results/$leg" ;;
     reproducible)
       for arch in "$(dpkg --print-architecture)" armhf; do
-        if bash scripts/reproducible.sh "$arch"; then echo "passed $arch packages"; else echo "failed $arch packages"; fi
+        if bash scripts/reproducible.sh "$arch" >&2; then echo "passed $arch packages"; else echo "failed $arch packages"; fi
       done | record "$leg"
       ;;
     *) echo "legs: unknown leg '$leg'" >&2; echo "failed no such leg" | record "$leg" ;;
