@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # check.sh: the whole test suite, on Debian 12 and on Debian 13, each in its clean build environment
 # (scripts/env.sh): the host, armhf (under qemu-arm) and sanitizer trees, the armhf-system tree on a
-# real ARM kernel with the package installed there, and the packages' reproducibility
+# real ARM kernel with the package's as-installed tests there (autopkgtest), the same tests for the
+# build machine's architecture in a throw-away root, and the packages' reproducibility
 # (scripts/legs.sh runs them). Installs on this machine only what the environments need from it.
 #
 # Each leg leaves its results in build/RELEASE/results/LEG; this is the one place that adds them
@@ -17,10 +18,19 @@ source scripts/host.sh
 host_ready
 hold_lock
 
-legs=(host armhf sanitize armhf-system reproducible)
-# Legs left out for time, "RELEASE LEG": none. Were the run to outgrow its time, Debian 12's
-# armhf-system leg would go first, then Debian 13's sanitize leg, each counted as skipped by name.
-cuts=()
+native=$(dpkg --print-architecture)
+legs=(host armhf sanitize armhf-system "autopkgtest-$native" reproducible)
+# results_of LEG: the results files the leg leaves.
+results_of() {
+  case $1 in armhf-system) echo armhf-system autopkgtest-armhf ;; *) echo "$1" ;; esac
+}
+# Legs left out for time, "RELEASE LEG", each counted as skipped by name. Cold on two cores the
+# whole set takes well over the 45 minutes the test command has: the guests' first boots alone
+# (debootstrap's second stage under emulation) take about 18 minutes each. So Debian 12's
+# real-kernel leg goes first, then Debian 13's sanitizer tree; both still run by hand:
+#   bash scripts/env.sh bookworm bash scripts/legs.sh armhf-system
+#   bash scripts/env.sh trixie bash scripts/legs.sh sanitize
+cuts=("bookworm armhf-system" "trixie sanitize")
 
 is_cut() {  # RELEASE LEG
   printf '%s\n' "${cuts[@]}" | grep -qxF "$1 $2"
@@ -41,23 +51,26 @@ done
 passed=0 failed=0 skipped=0 lines=()
 for release in "${releases[@]}"; do
   for leg in "${legs[@]}"; do
-    file=build/$release/results/$leg
-    if is_cut "$release" "$leg"; then
-      skipped=$((skipped + 1)) lines+=("skipped: $release: $leg: the whole leg (left out for time)")
-    elif [ ! -s "$file" ]; then
-      failed=$((failed + 1))
-      lines+=("failed: $release: $leg: gave no count (scripts/env.sh $release exited with ${entered[$release]})")
-    else
-      while read -r verdict name; do
-        case $verdict in
-          passed) passed=$((passed + 1)) ;;
-          skipped) skipped=$((skipped + 1)) lines+=("skipped: $release: $leg: $name") ;;
-          *) failed=$((failed + 1)) lines+=("failed: $release: $leg: $name") ;;
-        esac
-      done <"$file"
-    fi
+    for part in $(results_of "$leg"); do
+      file=build/$release/results/$part
+      if is_cut "$release" "$leg"; then
+        skipped=$((skipped + 1)) lines+=("skipped: $release: $part: the whole leg (left out for time)")
+      elif [ ! -s "$file" ]; then
+        failed=$((failed + 1))
+        lines+=("failed: $release: $part: gave no count (scripts/env.sh $release exited with ${entered[$release]})")
+      else
+        while read -r verdict name; do
+          case $verdict in
+            passed) passed=$((passed + 1)) ;;
+            skipped) skipped=$((skipped + 1)) lines+=("skipped: $release: $part: $name") ;;
+            *) failed=$((failed + 1)) lines+=("failed: $release: $part: $name") ;;
+          esac
+        done <"$file"
+      fi
+    done
   done
 done
+echo "check: ran for $((SECONDS / 60)) min $((SECONDS % 60)) s"
 [ ${#lines[@]} -eq 0 ] || printf '%s\n' "${lines[@]}" | sort -s -k1,1r
 echo "check: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

@@ -2,7 +2,11 @@
 # legs.sh LEG...: runs legs of the test suite on the Debian system it runs in (a build environment
 # of scripts/env.sh, or a host set up by scripts/setup.sh), one after another whatever each gives:
 #   host, armhf, sanitize   build the tree of that CMake preset (warnings as errors) and run its tests
-#   armhf-system            the armhf-system tree on a real ARM kernel (scripts/check-system.sh)
+#   armhf-system            the armhf-system tree on a real ARM kernel, then the armhf package's
+#                           as-installed tests there (scripts/check-system.sh); its results are
+#                           armhf-system and autopkgtest-armhf
+#   autopkgtest-ARCH        the as-installed tests of the build machine's architecture ARCH, in a
+#                           throw-away root (scripts/testbed.sh)
 #   reproducible            the packages of the build machine's architecture and armhf, built twice
 # Each leg leaves its results in build/results/LEG: one line a test, "passed NAME", "failed NAME"
 # or "skipped NAME"; a leg that cannot count its tests leaves "failed WHY". scripts/check.sh adds
@@ -28,19 +32,21 @@ tree() {
   ctest --test-dir "build/$preset/tests" --output-on-failure -j "$(nproc)" --output-junit "$junit"
   status=$?
   {
-    python3 scripts/junit.py "$junit" || echo "failed ctest gave no report of its tests"
+    python3 scripts/results.py junit "$junit" || echo "failed ctest gave no report of its tests"
     # ctest fails for more than failed tests (a test it could not start, a fixture that failed).
-    [ "$status" -eq 0 ] || python3 scripts/junit.py "$junit" 2>/dev/null | grep -q '^failed ' ||
+    [ "$status" -eq 0 ] || python3 scripts/results.py junit "$junit" 2>/dev/null | grep -q '^failed ' ||
       echo "failed ctest exited with status $status, yet no test failed"
   } | record "$preset"
 }
 
 for leg in "$@"; do
   echo "== $leg ($(. /etc/os-release && echo "$PRETTY_NAME"))"
+  start=$SECONDS
   rm -f "$results/$leg"
   case $leg in
     host | armhf | sanitize) tree "$leg" ;;
-    armhf-system) bash scripts/check-system.sh --results "$results/$leg" ;;
+    armhf-system) rm -f "$results/autopkgtest-armhf"; bash scripts/check-system.sh --results "$results" ;;
+    autopkgtest-"$(dpkg --print-architecture)") bash scripts/testbed.sh --results "$results/$leg" ;;
     reproducible)
       for arch in "$(dpkg --print-architecture)" armhf; do
         if bash scripts/reproducible.sh "$arch" >&2; then echo "passed $arch packages"; else echo "failed $arch packages"; fi
@@ -48,4 +54,5 @@ for leg in "$@"; do
       ;;
     *) echo "legs: unknown leg '$leg'" >&2; echo "failed no such leg" | record "$leg" ;;
   esac
+  echo "== $leg: $((SECONDS - start)) s"
 done

@@ -8,9 +8,11 @@
 #   setup.sh --packages LIST [RELEASE] prints a list, one package a line:
 #     host                            what the README's commands install on the machine itself
 #     build RELEASE                   a build environment of RELEASE (bookworm, trixie)
-#     guest RELEASE                   the real-kernel guest's root file system (armhf, named without
-#                                     an architecture; scripts/check-system.sh adds the kernel)
-#     guest-all RELEASE               the guest's packages of architecture "all"
+#     guest RELEASE                   the real-kernel guest's root file system, for debootstrap
+#                                     (armhf; scripts/check-system.sh adds the Perl library and
+#                                     fetches the kernel)
+#     testbed RELEASE                 the throw-away root of the as-installed tests on the build
+#                                     machine's architecture (scripts/testbed.sh)
 set -euo pipefail
 
 # What the machine itself needs to make and enter the environments: mmdebstrap and git, and mount,
@@ -35,23 +37,27 @@ build_packages() {  # RELEASE
     clang "$clang_runtime" \
     gettext locales mandoc groff-base dpkg-dev util-linux mount python3 clang-format strace \
     debhelper lintian reprotest faketime diffoscope-minimal \
-    texinfo info install-info qemu-system-arm cpio e2fsprogs xz-utils
+    texinfo info install-info qemu-system-arm cpio e2fsprogs xz-utils debootstrap kmod mmdebstrap
 }
 
-# The guest runs the armhf-system tree: a shell and the core tools, the Perl library with its
-# modules and programs (prove, json_pp), setpriv, unshare and script, python3 for a socket
-# fixture, the C++ runtime of the test programs, ctest to run them, and the character maps and
-# locale sources from which a test makes a locale with localedef (which reads the compressed maps
-# through gzip); dpkg and tar to install the package. The Perl library the launcher links is added
-# by scripts/check-system.sh: it is the one the release's libperl-dev names.
-guest_packages() {  # RELEASE
+# The as-installed tests (debian/tests) under autopkgtest, which needs dpkg-dev in the testbed; the
+# tests' own dependencies (a C compiler for the daemon object, python3 for a socket fixture); the
+# test locales' package.
+testbed_packages() {  # RELEASE
   case $1 in bookworm | trixie) ;; *) echo "setup: unknown release '$1' (bookworm, trixie)" >&2; return 1 ;; esac
-  printf '%s\n' bash dash coreutils findutils grep sed mawk diffutils util-linux bsdutils mount \
-    libc-bin gzip perl libstdc++6 python3-minimal cmake dpkg tar
+  printf '%s\n' autopkgtest dpkg-dev gcc libc6-dev python3-minimal locales
 }
-guest_all_packages() {  # RELEASE
-  case $1 in bookworm | trixie) ;; *) echo "setup: unknown release '$1' (bookworm, trixie)" >&2; return 1 ;; esac
-  printf '%s\n' locales
+
+# The guest runs the armhf-system tree, then the as-installed tests: the core tools, the Perl
+# library's modules and programs (prove, json_pp), setpriv, unshare and script, python3 for a
+# socket fixture, the C++ runtime of the test programs, ctest to run them, and the character maps
+# and locale sources from which a test makes a locale with localedef (which reads the compressed
+# maps through gzip). The Perl library the launcher links is added by scripts/check-system.sh: it
+# is the one the release's libperl-dev names.
+guest_packages() {  # RELEASE
+  testbed_packages "$1" || return
+  printf '%s\n' bash coreutils findutils grep sed mawk diffutils util-linux bsdutils mount \
+    libc-bin gzip perl libstdc++6 cmake
 }
 
 if [ "${1-}" = --packages ]; then
@@ -59,8 +65,8 @@ if [ "${1-}" = --packages ]; then
     host) host_packages ;;
     build) build_packages "${3:?setup: --packages build RELEASE}" ;;
     guest) guest_packages "${3:?setup: --packages guest RELEASE}" ;;
-    guest-all) guest_all_packages "${3:?setup: --packages guest-all RELEASE}" ;;
-    *) echo "setup: --packages host | build RELEASE | guest RELEASE | guest-all RELEASE" >&2; exit 2 ;;
+    testbed) testbed_packages "${3:?setup: --packages testbed RELEASE}" ;;
+    *) echo "setup: --packages host | build RELEASE | guest RELEASE | testbed RELEASE" >&2; exit 2 ;;
   esac
   exit
 fi

@@ -4,11 +4,17 @@
 # /usr/share/locale in a private mount namespace); in the C locale they stay untranslated.
 # The help text, printed by a driver program after test's own set-up, is checked the same way.
 # Usage: translations.sh TEST_PROGRAM CATALOGUE_TREE USAGE_PROGRAM
+# As installed (CATALOGUE_TREE "installed", USAGE_PROGRAM "-"): the installed catalogues, where the
+# installed test finds them; the help text needs the build tree's driver and is not checked.
 set -uo pipefail
 set -f
 program=$1 catalogues=$2 usage_program=$3
 
-source "$(dirname "$0")/../catalogue_mount.sh"
+if [ "$catalogues" = installed ]; then
+  source "$(dirname "$0")/../tree.sh"
+else
+  source "$(dirname "$0")/../catalogue_mount.sh"
+fi
 
 when locales 'German and French diagnostics' || exit 77
 installed de_DE.UTF-8 && installed fr_FR.UTF-8 || exit 1
@@ -86,6 +92,11 @@ check_help() {
     fi
   done <<<"$english"
 }
+if [ "$usage_program" = - ]; then
+  [ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
+  echo "all diagnostics translated as expected (the help text is checked in the build trees)"
+  exit 0
+fi
 check_help de_DE.UTF-8 "Weitere Informationen mit „test --help“." \
   "Aufruf: test AUSDRUCK" \
   "Ihre Shell hat möglicherweise eine eigene Version von test und/oder [, die" \

@@ -1,0 +1,47 @@
+#!/usr/bin/env python3
+"""results.py junit REPORT | autopkgtest SUMMARY: the tests of another tool's report, one line
+each: "passed NAME", "failed NAME" or "skipped NAME", as scripts/check.sh adds them up.
+
+junit: ctest's JUnit report; a test that did not run (skipped by its return code, or disabled) is
+skipped. autopkgtest: its --summary-file, "NAME RESULT [DETAILS]" a test; SKIP is skipped, PASS
+passed, anything else failed; lines that name no test (an erroneous package, a testbed failure)
+are one failure with the line as its name. Fails, printing nothing, when the report is missing,
+unreadable or names no test."""
+import re
+import sys
+import xml.etree.ElementTree as ElementTree
+
+
+def junit(path):
+    for case in ElementTree.parse(path).getroot().iter("testcase"):
+        status = case.get("status", "")
+        if case.find("failure") is not None or case.find("error") is not None or status == "fail":
+            verdict = "failed"
+        elif case.find("skipped") is not None or status in ("notrun", "disabled"):
+            verdict = "skipped"
+        else:
+            verdict = "passed"
+        yield f"{verdict} {case.get('name')}"
+
+
+def autopkgtest(path):
+    verdicts = {"PASS": "passed", "SKIP": "skipped"}
+    with open(path, encoding="utf-8") as summary:
+        for line in summary:
+            test = re.match(r"(\S+)\s+(PASS|FAIL|SKIP|FLAKY|NEUTRAL)\b", line)
+            if test:
+                yield f"{verdicts.get(test.group(2), 'failed')} {test.group(1)}"
+            elif line.strip():
+                yield f"failed autopkgtest: {line.strip()}"
+
+
+try:
+    kind, path = sys.argv[1:3]
+    lines = list({"junit": junit, "autopkgtest": autopkgtest}[kind](path))
+except (OSError, ElementTree.ParseError, ValueError, KeyError) as error:
+    print(f"results: {error}", file=sys.stderr)
+    sys.exit(1)
+if not lines:
+    print(f"results: {path} names no test", file=sys.stderr)
+    sys.exit(1)
+print("\n".join(lines))

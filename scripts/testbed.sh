@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# testbed.sh [--results FILE]: the package's as-installed tests (debian/tests) under autopkgtest's
+# null runner, for the build machine's architecture, in a root made for them and thrown away
+# afterwards: a minimal system of the release this script runs in, with the packages of
+# `scripts/setup.sh --packages testbed RELEASE` and the test locales. The root is made with
+# mmdebstrap once (kept as build/testbed/root.tar until the list changes) and unpacked afresh for
+# every run. The package is this release's, in build/deb (scripts/package.sh).
+#
+# The results: one line a test in FILE ("passed NAME", "failed NAME", "skipped NAME"; "failed WHY"
+# where autopkgtest gave no summary), as scripts/legs.sh leaves them for scripts/check.sh. Run it
+# in a build environment: bash scripts/env.sh bookworm bash scripts/testbed.sh
+set -uo pipefail
+cd "$(dirname "$0")/.."
+top=$PWD
+results_file=/dev/null
+[ "${1-}" != --results ] || results_file=$2
+fail() { echo "testbed: $*" >&2; echo "failed $*" >"$results_file"; exit 1; }
+source scripts/host.sh
+release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+arch=$(dpkg --print-architecture)
+state=$top/build/testbed
+mkdir -p "$state"
+
+mapfile -t packages < <(bash scripts/setup.sh --packages testbed "$release")
+[ ${#packages[@]} -gt 0 ] || fail "no testbed package list for $release"
+version=$(bash scripts/release.sh version)
+deb=build/deb/wrenkit_${version}_$arch.deb
+[ -e "$deb" ] || fail "no $deb (scripts/package.sh $arch)"
+
+# --- The root, made when its list or this recipe changes.
+read -r main_uri security_uri < <(archives)
+key=$( { echo "$release $main_uri $security_uri"; printf '%s\n' "${packages[@]}"
+  sed -n '/^# --- The root/,/^# --- A run/p' "$0"; } | sha256sum | cut -d' ' -f1)
+if [ "$(cat "$state/root.key" 2>/dev/null)" != "$key" ]; then
+  rm -f "$state/root.tar" "$state/root.key"
+  echo "testbed: making the $release root for the as-installed tests" >&2
+  unshare --mount --pid --fork --kill-child --propagation private -- mmdebstrap --mode=root \
+    --variant=apt --aptopt='APT::Install-Recommends "false"' --include="$(IFS=,; echo "${packages[*]}")" \
+    --customize-hook='printf "%s\n" "de_DE.UTF-8 UTF-8" "fr_FR.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "zh_CN.GB18030 GB18030" >"$1/etc/locale.gen"' \
+    --customize-hook='chroot "$1" locale-gen' \
+    "$release" "$state/root.tar" "deb $main_uri $release main" "deb $main_uri $release-updates main" \
+    "deb $security_uri $release-security main" >"$state/mmdebstrap.log" 2>&1 7>&- 8>&- 9>&- ||
+    { tail -n 20 "$state/mmdebstrap.log" >&2; fail "mmdebstrap could not make the testbed root"; }
+  echo "$key" >"$state/root.key"
+fi
+
+# --- A run: the root unpacked afresh, the source tree exported beside the package, autopkgtest
+# inside; everything of the run is removed afterwards.
+run=$state/run
+rm -rf --one-file-system "$run" && mkdir -p "$run/root" "$run/in/debs" "$run/out" || exit 1
+trap 'rm -rf --one-file-system "$run/root"' EXIT
+tar -xf "$state/root.tar" -C "$run/root" || fail "cannot unpack the testbed root"
+bash scripts/export_tree.sh "$run/in/source" || fail "cannot export the source tree"
+cp "$deb" "$run/in/debs/" || exit 1
+enter_root "$run/root" "$run/in=/wk/in" "$run/out=/wk/out" -- HOME=/root LANG=C.UTF-8 \
+  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  autopkgtest --summary-file=/wk/out/summary --output-dir=/wk/out/autopkgtest \
+  --ignore-restrictions=breaks-testbed "/wk/in/debs/${deb##*/}" /wk/in/source -- null
+status=$?
+# autopkgtest's summary: "NAME RESULT [DETAILS]" a test. Its exit status 2 means a test was
+# skipped: that is a named skip, never a pass.
+if [ -s "$run/out/summary" ]; then
+  cat "$run/out/summary" >&2
+  python3 scripts/results.py autopkgtest "$run/out/summary" >"$results_file"
+  # Anything but "all passed" (0) or "some skipped" (2) is a failure, whatever the summary says.
+  [ "$status" -eq 0 ] || [ "$status" -eq 2 ] || grep -q '^failed ' "$results_file" ||
+    echo "failed autopkgtest exited with status $status" >>"$results_file"
+else
+  fail "autopkgtest gave no summary (exit status $status)"
+fi
+! grep -q '^failed ' "$results_file"
