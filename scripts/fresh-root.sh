@@ -20,10 +20,13 @@ what=${2-}
 [ -n "$what" ] || { [ "$release" = bookworm ] && what=all || what=build; }
 case $what in build | all) ;; *) fail "run 'build' or 'all', not '$what'" ;; esac
 host_ready
-hold_lock
 command -v git >/dev/null || fail "no git"
 
+# Its own lock, not the checkout's: it touches nothing of this checkout but build/fresh/RELEASE.
 dir=$top/build/fresh/$release
+mkdir -p "$top/build/fresh"
+exec 6>>"$top/build/fresh/$release.lock"
+flock -n 6 || fail "another run holds $top/build/fresh/$release.lock (flock); wait for it to end"
 root=$dir/root
 read -r main_uri security_uri < <(archives)
 rm -rf --one-file-system "$dir" && mkdir -p "$dir" || exit 1
@@ -31,7 +34,7 @@ start=$SECONDS
 unshare --mount --pid --fork --kill-child --propagation private -- mmdebstrap --mode=root \
   --variant=minbase "$release" "$root" "deb $main_uri $release main" \
   "deb $main_uri $release-updates main" "deb $security_uri $release-security main" \
-  >"$dir/mmdebstrap.log" 2>&1 7>&- || { tail -n 20 "$dir/mmdebstrap.log"; fail "mmdebstrap failed"; }
+  >"$dir/mmdebstrap.log" 2>&1 6>&- || { tail -n 20 "$dir/mmdebstrap.log"; fail "mmdebstrap failed"; }
 echo "fresh-root: minimal $release root made in $((SECONDS - start)) s: $root"
 git clone -q "$top" "$root/work/wrenkit" || fail "cloning into the root failed"
 
