@@ -9,11 +9,13 @@ releases=(bookworm trixie)
 gib_per_release=10
 
 # archives: prints "MAIN SECURITY", the addresses of Debian's main and security archives that this
-# machine's apt configuration names. apt's own reading of its sources gives them: with downloaded
-# package lists it names each archive's origin; without them it gives the suites as written, where
-# the security archive is the one whose suite ends in -security (or /updates).
+# machine's apt configuration names. apt's own reading of its sources gives them: where package
+# lists were downloaded it names each archive's origin (those lines come first); without them it
+# gives the suites as written, where the security archive is the one whose suite ends in -security
+# (or /updates).
 archives() {
-  apt-get indextargets --format '$(TARGET_OF) $(IDENTIFIER) $(REPO_URI) $(RELEASE) $(ORIGIN) $(LABEL)' 2>/dev/null |
+  local format='$(TARGET_OF) $(IDENTIFIER) $(REPO_URI) $(RELEASE) $(ORIGIN) $(LABEL)'
+  { apt-get indextargets --format "$format"; apt-get indextargets --no-release-info --format "$format"; } 2>/dev/null |
     awk '$1 == "deb" && $2 == "Packages" {
         uri = $3; sub(/\/+$/, "", uri)
         if ($5 == "$(ORIGIN)") {
