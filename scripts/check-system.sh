@@ -208,9 +208,8 @@ phase "guest ran"
 echo "guest: $(cat "$results/uname")"
 sed -n '/tests passed/,$p' "$results/ctest.log"
 {
-  python3 scripts/results.py junit "$results/ctest.xml" || echo "failed ctest in the guest gave no report of its tests"
-  [ "$(cat "$results/status")" = 0 ] || python3 scripts/results.py junit "$results/ctest.xml" 2>/dev/null | grep -q '^failed ' ||
-    echo "failed ctest in the guest exited with status $(cat "$results/status"), yet no test failed"
+  python3 scripts/results.py junit "$results/ctest.xml" "$(cat "$results/status")" ||
+    echo "failed ctest in the guest gave no report of its tests"
 } >"$state/armhf-system"
 # autopkgtest's summary: "NAME RESULT [DETAILS]" a test. Its exit status 2 means a test was skipped:
 # that is a named skip, never a pass.
@@ -220,12 +219,7 @@ sed -n '/tests passed/,$p' "$results/ctest.log"
   elif [ ! -s "$results/autopkgtest.summary" ]; then
     echo "failed autopkgtest gave no summary (exit status $(cat "$results/autopkgtest.status" 2>/dev/null))"
   else
-    python3 scripts/results.py autopkgtest "$results/autopkgtest.summary"
-    # Anything but "all passed" (0) or "some skipped" (2) is a failure, whatever the summary says.
-    apt_status=$(cat "$results/autopkgtest.status" 2>/dev/null)
-    [ "$apt_status" = 0 ] || [ "$apt_status" = 2 ] ||
-      python3 scripts/results.py autopkgtest "$results/autopkgtest.summary" | grep -q '^failed ' ||
-      echo "failed autopkgtest exited with status $apt_status"
+    python3 scripts/results.py autopkgtest "$results/autopkgtest.summary" "$(cat "$results/autopkgtest.status")"
   fi
 } >"$state/autopkgtest-armhf"
 [ -z "$package" ] || cat "$results/autopkgtest.summary" 2>/dev/null | sed 's/^/autopkgtest: /'

@@ -32,10 +32,8 @@ tree() {
   ctest --test-dir "build/$preset/tests" --output-on-failure -j "$(nproc)" --output-junit "$junit"
   status=$?
   {
-    python3 scripts/results.py junit "$junit" || echo "failed ctest gave no report of its tests"
     # ctest fails for more than failed tests (a test it could not start, a fixture that failed).
-    [ "$status" -eq 0 ] || python3 scripts/results.py junit "$junit" 2>/dev/null | grep -q '^failed ' ||
-      echo "failed ctest exited with status $status, yet no test failed"
+    python3 scripts/results.py junit "$junit" "$status" || echo "failed ctest gave no report of its tests"
   } | record "$preset"
 }
 

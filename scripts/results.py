@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""results.py junit REPORT | autopkgtest SUMMARY: the tests of another tool's report, one line
-each: "passed NAME", "failed NAME" or "skipped NAME", as scripts/check.sh adds them up.
+"""results.py junit|autopkgtest REPORT STATUS: the tests of another tool's report, one line
+each: "passed NAME", "failed NAME" or "skipped NAME", as scripts/check.sh adds them up. STATUS is
+the tool's exit status: where it says failure (ctest: not 0; autopkgtest: neither 0 nor 2, which
+means a test was skipped) yet no test failed, one more line fails with it.
 
 junit: ctest's JUnit report; a test that did not run (skipped by its return code, or disabled) is
 skipped. autopkgtest: its --summary-file, "NAME RESULT [DETAILS]" a test; SKIP is skipped, PASS
@@ -36,7 +38,7 @@ def autopkgtest(path):
 
 
 try:
-    kind, path = sys.argv[1:3]
+    kind, path, status = sys.argv[1:4]
     lines = list({"junit": junit, "autopkgtest": autopkgtest}[kind](path))
 except (OSError, ElementTree.ParseError, ValueError, KeyError) as error:
     print(f"results: {error}", file=sys.stderr)
@@ -44,4 +46,7 @@ except (OSError, ElementTree.ParseError, ValueError, KeyError) as error:
 if not lines:
     print(f"results: {path} names no test", file=sys.stderr)
     sys.exit(1)
+good = {"junit": ("0",), "autopkgtest": ("0", "2")}[kind]
+if status not in good and not any(line.startswith("failed ") for line in lines):
+    lines.append(f"failed {kind} report: the tool exited with status {status}, yet no test failed")
 print("\n".join(lines))

@@ -61,10 +61,7 @@ status=$?
 # skipped: that is a named skip, never a pass.
 if [ -s "$run/out/summary" ]; then
   cat "$run/out/summary" >&2
-  python3 scripts/results.py autopkgtest "$run/out/summary" >"$results_file"
-  # Anything but "all passed" (0) or "some skipped" (2) is a failure, whatever the summary says.
-  [ "$status" -eq 0 ] || [ "$status" -eq 2 ] || grep -q '^failed ' "$results_file" ||
-    echo "failed autopkgtest exited with status $status" >>"$results_file"
+  python3 scripts/results.py autopkgtest "$run/out/summary" "$status" >"$results_file"
 else
   fail "autopkgtest gave no summary (exit status $status)"
 fi
