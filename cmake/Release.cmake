@@ -3,7 +3,7 @@
 # the catalogues, the package files) is made from it.
 #
 # The package build puts one generated entry on top (scripts/release.sh), whose version carries the
-# suffix of the Debian release built for, "+debNNuM"; the entry below it is then the release's own.
+# suffix of the Debian release built for, "~debNNuM"; the entry below it is then the release's own.
 # Sets WK_VERSION (without the suffix, as project() takes it) and WK_RELEASE_DATE (YYYY-MM-DD, the
 # date of that entry, which the manual pages carry: fixed, so that rebuilds give the same pages).
 
@@ -21,7 +21,7 @@ function(wk_read_changelog changelog)
 
   list(GET versions 0 newest)
   set(entry 0)
-  if(newest MATCHES "^(.+)\\+deb[0-9]+u[0-9]+$")
+  if(newest MATCHES "^(.+)~deb[0-9]+u[0-9]+$")
     set(WK_VERSION ${CMAKE_MATCH_1})
     set(entry 1)
     if(entries LESS 2)

@@ -18,6 +18,9 @@ find_package(Threads REQUIRED)
 option(WK_TESTS_ON_TARGET "Tests run on the target system itself, without an emulator" OFF)
 option(WK_TESTS_AS_ROOT "Tests run as root (private mount namespaces, other users, device nodes)" ON)
 option(WK_TESTS_LOCALES "The test locales of scripts/setup.sh are installed" ON)
+# The Debian package build runs the tree's tests without the checks of the packages themselves,
+# which it is making.
+option(WK_PACKAGE_TESTS "Check the Debian packages of this tree (scripts/package.sh)" ON)
 set(WK_HOST_TOOL_TESTS ON)
 if(WK_TESTS_ON_TARGET)
   set(WK_HOST_TOOL_TESTS OFF)

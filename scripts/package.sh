@@ -1,29 +1,91 @@
 #!/usr/bin/env bash
-# package.sh [ARCH...]: builds the Debian packages, as Debian builds them, for each architecture
-# (default: the build machine's and armhf) and gathers the results in build/deb/: the package, its
-# -dbgsym package, the .buildinfo and the .changes. dpkg-buildpackage writes beside the source
-# directory, so each build runs on a copy of the tree in build/deb/ARCH/, which gets the version of
-# the Debian release built on (scripts/release.sh).
-set -euo pipefail
+# package.sh [ARCH...]: builds the source package and the Debian packages of each architecture
+# (default: the build machine's and armhf) from the Build-Depends alone, as Debian's build daemons
+# do, and gathers the results in build/deb/: for the build machine's architecture the source package
+# (.dsc, .tar.xz) and the packages of every architecture, for another one its packages (cross-built),
+# each with its -dbgsym packages, .buildinfo and .changes.
+#
+# Every build runs in a root of its own, unpacked afresh from mmdebstrap's "buildd" variant of the
+# release (build-essential and apt, and passwd for the build's user; kept in build/buildd until its recipe or the
+# archives change) and entered as the environments are: apt-get build-dep installs what
+# debian/control names (for another architecture with crossbuild-essential-ARCH), then an
+# unprivileged user builds. Run it in a build environment (scripts/env.sh): the release, its
+# archives and the package version are that environment's (scripts/release.sh).
+set -uo pipefail
 cd "$(dirname "$0")/.."
-version=$(bash scripts/release.sh version)
-[ $# -gt 0 ] || set -- "$(dpkg --print-architecture)" armhf
+top=$PWD
+fail() { echo "package: $*" >&2; exit 1; }
+source scripts/host.sh
+release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+native=$(dpkg --print-architecture)
+version=$(bash scripts/release.sh version) || exit 1
+[ $# -gt 0 ] || set -- "$native" armhf
+state=$top/build/buildd
+mkdir -p "$state" build/deb || exit 1
+mapfile -t proxies < <(apt_proxies)
+proxy_options=()
+for line in "${proxies[@]}"; do proxy_options+=(--aptopt="$line"); done
 
-mkdir -p build/deb
-for arch in "$@"; do
-  work=build/deb/$arch
-  rm -rf "$work"
-  bash scripts/export_tree.sh "$work/wrenkit-$version"
-  bash scripts/release.sh changelog "$work/wrenkit-$version"
-  options=(-b -us -uc)
-  [ "$arch" = "$(dpkg --print-architecture)" ] || options+=("-a$arch")
-  echo "package: building for $arch (log: $work/build.log)"
-  if ! (cd "$work/wrenkit-$version" && DEB_BUILD_OPTIONS="parallel=2 ${DEB_BUILD_OPTIONS:-}" \
-      dpkg-buildpackage "${options[@]}") >"$work/build.log" 2>&1; then
-    tail -n 40 "$work/build.log" >&2
-    echo "package: the build for $arch failed" >&2
-    exit 1
+# --- The build root, made when this section or the archives change.
+read -r main_uri security_uri < <(archives) || fail "no Debian archive in this system's apt configuration"
+key=$( { echo "$release $main_uri $security_uri"; sed -n '/^# --- The build root/,/^# --- A build/p' "$0"; } |
+  sha256sum | cut -d' ' -f1)
+if [ "$(cat "$state/root.key" 2>/dev/null)" != "$key" ]; then
+  rm -f "$state/root.tar" "$state/root.key"
+  echo "package: making the $release build root (mmdebstrap, buildd variant)"
+  unshare --mount --pid --fork --kill-child --propagation private -- mmdebstrap --mode=root \
+    --variant=buildd --include=passwd "${proxy_options[@]}" "$release" "$state/root.tar" \
+    "deb $main_uri $release main" "deb $main_uri $release-updates main" \
+    "deb $security_uri $release-security main" >"$state/mmdebstrap.log" 2>&1 7>&- 8>&- 9>&- ||
+    { tail -n 20 "$state/mmdebstrap.log" >&2; fail "mmdebstrap could not make the build root"; }
+  echo "$key" >"$state/root.key"
+fi
+
+# --- A build: a fresh root with the exported tree in /build, the release's version and
+# Standards-Version given to it; the build dependencies as root, the build as the user "builder".
+# What the build makes is moved to build/deb and the root removed.
+inside='
+  set -e
+  arch=$1 native=$2 tree=$3
+  export DEBIAN_FRONTEND=noninteractive
+  apt_get() { apt-get -q -y -o APT::Install-Recommends=false "$@"; }
+  options=(-us -uc)
+  if [ "$arch" = "$native" ]; then
+    apt_get update
+    apt_get build-dep "$tree"
+  else
+    dpkg --add-architecture "$arch"
+    apt_get update
+    apt_get install "crossbuild-essential-$arch"
+    # The tests of a cross build cannot run here: it builds with the nocheck profile, as the
+    # archive cross-builds do.
+    export DEB_BUILD_PROFILES="nocheck ${DEB_BUILD_PROFILES-}" DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS-}"
+    apt_get build-dep -a "$arch" "$tree"
+    options+=(-B -a "$arch")
   fi
-  mv -f "$work"/*.deb "$work"/*.buildinfo "$work"/*.changes build/deb/
-  rm -rf "$work/wrenkit-$version"
+  useradd --create-home builder
+  chown -R builder: /build
+  cd "$tree"
+  runuser -u builder -- env DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS-}" \
+    ${DEB_BUILD_PROFILES:+DEB_BUILD_PROFILES="$DEB_BUILD_PROFILES"} dpkg-buildpackage "${options[@]}"
+'
+for arch in "$@"; do
+  work=$top/build/deb/$arch
+  rm -rf --one-file-system "$work" && mkdir -p "$work/root" || exit 1
+  tar -xf "$state/root.tar" -C "$work/root" || fail "cannot unpack the build root"
+  [ ${#proxies[@]} = 0 ] || printf '%s\n' "${proxies[@]}" >"$work/root/etc/apt/apt.conf.d/80wk-proxy"
+  tree=/build/wrenkit-$version
+  bash scripts/export_tree.sh "$work/root$tree" && bash scripts/release.sh changelog "$work/root$tree" ||
+    fail "cannot export the tree"
+  echo "package: building for $arch in a clean $release root (log: build/deb/$arch/build.log)"
+  if ! enter_root "$work/root" -- HOME=/root LANG=C.UTF-8 PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+      ${DEB_BUILD_OPTIONS:+DEB_BUILD_OPTIONS="$DEB_BUILD_OPTIONS"} \
+      ${DEB_BUILD_PROFILES:+DEB_BUILD_PROFILES="$DEB_BUILD_PROFILES"} \
+      bash -c "$inside" inside "$arch" "$native" "$tree" >"$work/build.log" 2>&1; then
+    tail -n 40 "$work/build.log" >&2
+    rm -rf --one-file-system "$work/root"
+    fail "the build for $arch failed"
+  fi
+  find "$work/root/build" -maxdepth 1 -type f -exec mv -f -t build/deb/ {} + || exit 1
+  rm -rf --one-file-system "$work/root"
 done

@@ -36,16 +36,23 @@ build_packages() {  # RELEASE
     libgtest-dev libgtest-dev:armhf libbenchmark-dev libstdc++6:armhf \
     clang "$clang_runtime" \
     gettext locales mandoc groff-base dpkg-dev util-linux mount python3 clang-format strace \
-    debhelper lintian reprotest faketime diffoscope-minimal \
+    debhelper lintian reprotest faketime diffoscope-minimal pkgconf \
     texinfo info install-info qemu-system-arm cpio e2fsprogs xz-utils debootstrap kmod mmdebstrap
 }
 
 # The as-installed tests (debian/tests) under autopkgtest, which needs dpkg-dev in the testbed; the
-# tests' own dependencies (a C compiler for the daemon object, python3 for a socket fixture); the
-# test locales' package.
-testbed_packages() {  # RELEASE
+# tests' own dependencies (a C compiler and pkg-config for the daemon object, python3 for a socket
+# fixture, strace to trace dpkg); the test locales' package. The guest has these too.
+as_installed_packages() {  # RELEASE
   case $1 in bookworm | trixie) ;; *) echo "setup: unknown release '$1' (bookworm, trixie)" >&2; return 1 ;; esac
-  printf '%s\n' autopkgtest dpkg-dev gcc libc6-dev python3-minimal locales
+  printf '%s\n' autopkgtest dpkg-dev gcc libc6-dev python3-minimal locales strace pkgconf
+}
+
+# The testbed on the build machine also cross-links for armhf (armhf is a foreign architecture
+# there): the cross compiler and the armhf pkg-config.
+testbed_packages() {  # RELEASE
+  as_installed_packages "$1" || return
+  printf '%s\n' gcc-arm-linux-gnueabihf libc6-dev-armhf-cross pkgconf:armhf
 }
 
 # The guest runs the armhf-system tree, then the as-installed tests: the core tools, the Perl
@@ -55,7 +62,7 @@ testbed_packages() {  # RELEASE
 # maps through gzip). The Perl library the launcher links is added by scripts/check-system.sh: it
 # is the one the release's libperl-dev names.
 guest_packages() {  # RELEASE
-  testbed_packages "$1" || return
+  as_installed_packages "$1" || return
   printf '%s\n' bash coreutils findutils grep sed mawk diffutils util-linux bsdutils mount \
     libc-bin gzip perl libstdc++6 cmake
 }

@@ -4,7 +4,7 @@
 # afterwards: a minimal system of the release this script runs in, with the packages of
 # `scripts/setup.sh --packages testbed RELEASE` and the test locales. The root is made with
 # mmdebstrap once (kept as build/testbed/root.tar until the list changes) and unpacked afresh for
-# every run. The package is this release's, in build/deb (scripts/package.sh).
+# every run. The packages are this release's, in build/deb (scripts/package.sh).
 #
 # The results: one line a test in FILE ("passed NAME", "failed NAME", "skipped NAME"; "failed WHY"
 # where autopkgtest gave no summary), as scripts/legs.sh leaves them for scripts/check.sh. Run it
@@ -24,8 +24,13 @@ mkdir -p "$state"
 mapfile -t packages < <(bash scripts/setup.sh --packages testbed "$release")
 [ ${#packages[@]} -gt 0 ] || fail "no testbed package list for $release"
 version=$(bash scripts/release.sh version)
-deb=build/deb/wrenkit_${version}_$arch.deb
-[ -e "$deb" ] || fail "no $deb (scripts/package.sh $arch)"
+# The packages of this architecture, and wrenkit-dev of armhf, which the tests install beside it.
+debs=()
+for deb in "wrenkit_${version}_$arch.deb" "wrenkit-dev_${version}_$arch.deb" "wrenkit-dev_${version}_armhf.deb" \
+  "wrenkit-system-test_${version}_all.deb"; do
+  [ -e "build/deb/$deb" ] || fail "no build/deb/$deb (scripts/package.sh $arch armhf)"
+  debs+=("build/deb/$deb")
+done
 
 # --- The root, made when its list or this recipe changes.
 read -r main_uri security_uri < <(archives)
@@ -35,7 +40,7 @@ if [ "$(cat "$state/root.key" 2>/dev/null)" != "$key" ]; then
   rm -f "$state/root.tar" "$state/root.key"
   echo "testbed: making the $release root for the as-installed tests" >&2
   unshare --mount --pid --fork --kill-child --propagation private -- mmdebstrap --mode=root \
-    --variant=apt --aptopt='APT::Install-Recommends "false"' --include="$(IFS=,; echo "${packages[*]}")" \
+    --variant=apt --architectures="$arch,armhf" --aptopt='APT::Install-Recommends "false"' --include="$(IFS=,; echo "${packages[*]}")" \
     --customize-hook='printf "%s\n" "de_DE.UTF-8 UTF-8" "fr_FR.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "zh_CN.GB18030 GB18030" >"$1/etc/locale.gen"' \
     --customize-hook='chroot "$1" locale-gen' \
     "$release" "$state/root.tar" "deb $main_uri $release main" "deb $main_uri $release-updates main" \
@@ -51,11 +56,11 @@ rm -rf --one-file-system "$run" && mkdir -p "$run/root" "$run/in/debs" "$run/out
 trap 'rm -rf --one-file-system "$run/root"' EXIT
 tar -xf "$state/root.tar" -C "$run/root" || fail "cannot unpack the testbed root"
 bash scripts/export_tree.sh "$run/in/source" || fail "cannot export the source tree"
-cp "$deb" "$run/in/debs/" || exit 1
+cp "${debs[@]}" "$run/in/debs/" || exit 1
 enter_root "$run/root" "$run/in=/wk/in" "$run/out=/wk/out" -- HOME=/root LANG=C.UTF-8 \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   autopkgtest --summary-file=/wk/out/summary --output-dir=/wk/out/autopkgtest \
-  --ignore-restrictions=breaks-testbed "/wk/in/debs/${deb##*/}" /wk/in/source -- null
+  --ignore-restrictions=breaks-testbed "${debs[@]/#build\/deb/\/wk\/in\/debs}" /wk/in/source -- null
 status=$?
 # autopkgtest's summary: "NAME RESULT [DETAILS]" a test. Its exit status 2 means a test was
 # skipped: that is a named skip, never a pass.

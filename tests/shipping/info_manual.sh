@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The manual as installed below ROOT (an unpacked package, or an install tree whose prefix is
 # ROOT/usr): "info '(wrenkit) test invocation'", as the help text of test and [ suggests, shows that
-# node; the other nodes are there; its directory entries name test, [ and launcher. With TEXI and
+# node; the other nodes are there; its directory entries name "wrenkit test", "wrenkit [" and launcher
+# (the system's own test has an entry "test"). With TEXI and
 # INCLUDE_DIR, the source also builds without a single warning from makeinfo.
 # Usage: info_manual.sh ROOT [TEXI INCLUDE_DIR]
 set -uo pipefail
@@ -37,7 +38,7 @@ node 'daemon' 'NOCHDIR' 'ENODEV'
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 if install-info --info-dir="$dir" "$manual" >/dev/null 2>&1; then
-  for entry in '* test: (wrenkit)test invocation.' '* [: (wrenkit)test invocation.' \
+  for entry in '* wrenkit test: (wrenkit)test invocation.' '* wrenkit [: (wrenkit)test invocation.' \
     '* launcher: (wrenkit)launcher invocation.'; do
     grep -qF -- "$entry" "$dir/dir" || fail "info directory lacks: $entry"
   done

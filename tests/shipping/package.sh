@@ -1,85 +1,112 @@
 #!/usr/bin/env bash
-# A package of the Debian build: its metadata, its file list, and its programs run from a
-# temporary root that it was unpacked into.
-# Usage: package.sh DEB ARCHITECTURE LIBDIR
+# The packages of the Debian build for one architecture: their metadata, their file lists, the
+# programs run from a temporary root that they were unpacked into, the object module and its
+# pkg-config module, and the order of the versions that the release builds carry.
+# Usage: package.sh DEB_DIR VERSION ARCHITECTURE MULTIARCH
 set -uo pipefail
-deb=$1 arch=$2 libdir=$3
+dir=$1 version=$2 arch=$3 multiarch=$4
 source "$(dirname "$0")/../tree.sh"
+top=$(cd "$(dirname "$0")/../.." && pwd)
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-[ -f "$deb" ] || { echo "FAIL: no package $deb"; exit 1; }
-echo "package: $deb"
+program=$dir/wrenkit_${version}_$arch.deb
+dev=$dir/wrenkit-dev_${version}_$arch.deb
+dev_debug=$dir/wrenkit-dev-dbgsym_${version}_$arch.deb
+system=$dir/wrenkit-system-test_${version}_all.deb
+for deb in "$program" "$dev" "$dev_debug" "$system"; do
+  [ -f "$deb" ] || { echo "FAIL: no package $deb"; exit 1; }
+done
+echo "packages: $program and the others of $version"
 
-info=$(dpkg-deb --info "$deb") || exit 1
-field() { sed -n "s/^ $1: //p" <<<"$info"; }
-[ "$(field Package)" = wrenkit ] || fail "Package: $(field Package)"
-[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture), expected $arch"
-depends=$(field Depends)
-grep -Eq '(^|, )libc6( |,|$)' <<<"$depends" || fail "Depends lacks libc6: $depends"
+# field DEB NAME: a field of the package's control file.
+field() { dpkg-deb -f "$1" "$2"; }
+[ "$(field "$program" Architecture)" = "$arch" ] || fail "wrenkit: Architecture $(field "$program" Architecture)"
+depends=$(field "$program" Depends)
+grep -Eq '(^|, )libc6( |,|$)' <<<"$depends" || fail "wrenkit: Depends lacks libc6: $depends"
 grep -Eq '(^|, )libperl[0-9][0-9.]*( \(>= [0-9][^)]*\))?(,|$)' <<<"$depends" ||
-  fail "Depends lacks the Perl library: $depends"
-[ -n "$(field Maintainer)" ] || fail "no Maintainer"
-[ -n "$(field Description)" ] || fail "no Description"
-# The maintainer scripts that divert the paths shared with other packages, executable.
-for script in preinst postrm; do
-  grep -Eq "^ +[0-9]+ bytes, +[0-9]+ lines +\\* +$script +#!/bin/sh *\$" <<<"$info" ||
-    fail "no executable $script script in the control archive"
+  fail "wrenkit: Depends lacks the Perl library: $depends"
+[ "$(field "$dev" Multi-Arch)" = same ] || fail "wrenkit-dev: Multi-Arch: $(field "$dev" Multi-Arch)"
+[ "$(field "$dev" Section)" = libdevel ] || fail "wrenkit-dev: Section: $(field "$dev" Section)"
+[ "$(field "$system" Architecture)" = all ] || fail "wrenkit-system-test: Architecture: $(field "$system" Architecture)"
+[ "$(field "$system" Depends)" = "wrenkit (>= $version), wrenkit (<< $version.1~)" ] ||
+  fail "wrenkit-system-test: Depends: $(field "$system" Depends) (wants wrenkit of its own version)"
+
+# Only the opt-in package diverts anything, and it has a script for each step of dpkg.
+for deb in "$program" "$dev"; do
+  scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -xO --wildcards './*inst' './*rm' 2>/dev/null)
+  ! grep -q dpkg-divert <<<"$scripts" || fail "${deb##*/}: a maintainer script diverts files"
+done
+controls=$(dpkg-deb --ctrl-tarfile "$system" | tar -t)
+for script in preinst postinst prerm postrm; do
+  grep -qx "\./$script" <<<"$controls" || fail "wrenkit-system-test: no $script"
 done
 
-# The file list: path, mode and owner of everything shipped.
-listing=$(dpkg-deb -c "$deb") || exit 1
-expect_file() {  # MODE PATH (a regular expression: "[" escaped)
-  grep -Eq "^$1 root/root +[0-9]+ [0-9-]+ [0-9:]+ \./$2\$" <<<"$listing" || fail "not in the package as $1 root/root: /$2"
+# The file lists: path and mode of everything shipped, owned by root.
+# expect DEB MODE PATH...: each PATH (a literal path) is in DEB with MODE.
+expect() {
+  local deb=$1 mode=$2 path listing
+  shift 2
+  listing=$(dpkg-deb -c "$deb" | awk '$2 == "root/root" { print $1, $6 }')
+  for path in "$@"; do
+    grep -qxF -e "$mode ./$path" <<<"$listing" || fail "${deb##*/}: not shipped as $mode root/root: /$path"
+  done
 }
-expect_file -rwxr-xr-x usr/bin/test
-expect_file -rwxr-xr-x 'usr/bin/\['
-expect_file -rwxr-xr-x usr/bin/launcher
-expect_file -rw-r--r-- "usr/$libdir/wrenkit/daemon.o"
-for lang in de fr; do expect_file -rw-r--r-- "usr/share/locale/$lang/LC_MESSAGES/wrenkit.mo"; done
-for page in man1/test.1 'man1/\[.1' man1/launcher.1 man3/daemon.3; do expect_file -rw-r--r-- "usr/share/man/$page.gz"; done
-for doc in copyright changelog.gz; do expect_file -rw-r--r-- "usr/share/doc/wrenkit/$doc"; done
-expect_file -rw-r--r-- 'usr/share/info/wrenkit\.info\.gz'
+expect "$program" -rwxr-xr-x usr/lib/wrenkit/bin/test 'usr/lib/wrenkit/bin/[' usr/bin/launcher
+expect "$program" -rw-r--r-- usr/share/locale/{de,fr}/LC_MESSAGES/wrenkit.mo usr/share/info/wrenkit.info.gz \
+  usr/share/man/man1/{test.1wrenkit,'[.1wrenkit',launcher.1}.gz usr/share/doc/wrenkit/{copyright,changelog.gz}
+expect "$dev" -rw-r--r-- "usr/lib/$multiarch/wrenkit/daemon.o" "usr/lib/$multiarch/pkgconfig/wrenkit-daemon.pc" \
+  usr/share/man/man3/daemon.3wrenkit.gz
+others=$(dpkg-deb -c "$system" | awk '$1 !~ /^d/ && $6 !~ /^\.\/usr\/share\/doc\/wrenkit-system-test\// { print $6 }')
+[ -z "$others" ] || fail "wrenkit-system-test ships files: $others"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-dpkg-deb -x "$deb" "$root" || exit 1
+for deb in "$program" "$dev" "$dev_debug"; do dpkg-deb -x "$deb" "$root" || exit 1; done
 
 case $arch in
   armhf) machine=ARM ;;
   amd64) machine='Advanced Micro Devices X86-64' ;;
   *) machine='' ;;
 esac
-for file in usr/bin/test 'usr/bin/[' usr/bin/launcher "usr/$libdir/wrenkit/daemon.o"; do
-  [ -e "$root/$file" ] || continue
+object=$root/usr/lib/$multiarch/wrenkit/daemon.o
+for file in usr/lib/wrenkit/bin/test 'usr/lib/wrenkit/bin/[' usr/bin/launcher "usr/lib/$multiarch/wrenkit/daemon.o"; do
   got=$(readelf -h "$root/$file" | sed -n 's/^ *Machine: *//p')
   [ -z "$machine" ] || [ "$got" = "$machine" ] || fail "/$file is built for $got, not $arch"
 done
-readelf -h "$root/usr/$libdir/wrenkit/daemon.o" 2>/dev/null | grep -q 'Type: *REL' ||
-  fail "daemon.o is not a relocatable object"
-readelf -sW "$root/usr/$libdir/wrenkit/daemon.o" 2>/dev/null | grep -Eq ' FUNC +GLOBAL +DEFAULT +[0-9]+ daemon$' ||
+readelf -h "$object" 2>/dev/null | grep -q 'Type: *REL' || fail "daemon.o is not a relocatable object"
+readelf -sW "$object" 2>/dev/null | grep -Eq ' FUNC +GLOBAL +DEFAULT +[0-9]+ daemon$' ||
   fail "daemon.o does not define the routine daemon"
+# Its debug information is in the debug-symbol package, at the path of its build ID.
+! readelf -SW "$object" | grep -q ' \.debug_info ' || fail "daemon.o still has its debug information"
+id=$(readelf -n "$object" 2>/dev/null | sed -n 's/^ *Build ID: //p')
+debug=$root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+[ -n "$id" ] && readelf -SW "$debug" 2>/dev/null | grep -q ' \.debug_info ' ||
+  fail "no debug information for daemon.o (build ID '$id') in the debug-symbol package"
+# The pkg-config module names the object of this architecture, at its installed path.
+libs=$(pkg-config --with-path="$root/usr/lib/$multiarch/pkgconfig" --libs wrenkit-daemon 2>&1)
+[ "$libs" = "/usr/lib/$multiarch/wrenkit/daemon.o" ] || fail "pkg-config --libs wrenkit-daemon: $libs"
 
 # run EXPECTED_STATUS EXPECTED_OUTPUT PROGRAM ARGS...: standard error stays empty.
 run() {
   local want_status=$1 want_out=$2 program=$3 out err status
   shift 3
   err=$(mktemp)
-  out=$($WK_EMULATOR "$root/usr/bin/$program" "$@" 2>"$err")
+  out=$($WK_EMULATOR "$root/$program" "$@" 2>"$err")
   status=$?
   if [ "$status" -ne "$want_status" ] || [ "$out" != "$want_out" ] || [ -s "$err" ]; then
     fail "$program $*: status $status (want $want_status), output '$out' (want '$want_out'), errors: $(cat "$err")"
   fi
   rm -f "$err"
 }
-run 0 '' test 1 -lt 2
-run 1 '' test abc = abd
-run 0 '' test -l hello -eq 5
-run 0 '' '[' -l hello -eq 5 ']'
-run 1 '' '[' ']'
-run 3 'launched' launcher -e 'print "launched\n"; exit 3'
+run 0 '' usr/lib/wrenkit/bin/test 1 -lt 2
+run 1 '' usr/lib/wrenkit/bin/test abc = abd
+run 0 '' usr/lib/wrenkit/bin/test -l hello -eq 5
+run 0 '' 'usr/lib/wrenkit/bin/[' -l hello -eq 5 ']'
+run 1 '' 'usr/lib/wrenkit/bin/[' ']'
+run 3 'launched' usr/bin/launcher -e 'print "launched\n"; exit 3'
 # An extension reached through the dynamic loader that the launcher registers.
-run 0 '7' launcher -MPOSIX -e 'print POSIX::floor(7.5), "\n"'
+run 0 '7' usr/bin/launcher -MPOSIX -e 'print POSIX::floor(7.5), "\n"'
 
 # The packaged manual, as info shows it.
 bash "$(dirname "$0")/info_manual.sh" "$root" || fail "the packaged manual (above)"
@@ -90,10 +117,24 @@ if when root 'the packaged catalogue (a private mount namespace)' &&
   got=$(unshare -m bash -c '
     mount --make-rprivate / && mount --bind "$1/usr/share/locale" /usr/share/locale || exit 1
     shift
-    env -u LANGUAGE LC_ALL=de_DE.UTF-8 "$@" 2>&1' - "$root" $WK_EMULATOR "$root/usr/bin/test" 1 -eq x)
+    env -u LANGUAGE LC_ALL=de_DE.UTF-8 "$@" 2>&1' - "$root" $WK_EMULATOR "$root/usr/lib/wrenkit/bin/test" 1 -eq x)
   [[ "$got" == *": ungültige Ganzzahl „x“" ]] || fail "packaged catalogue not used: $got"
+fi
+
+# The versions of the release builds: Debian 12's below Debian 13's, both below the tree's own, so
+# that an upgrade of the system upgrades the package and a later plain release replaces both.
+base=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
+for number in 12 13; do
+  printf 'ID=debian\nVERSION_ID="%s"\nVERSION_CODENAME=release%s\n' "$number" "$number" >"$root/os-release-$number"
+  release_version[number]=$(WK_OS_RELEASE=$root/os-release-$number bash "$top/scripts/release.sh" version)
+done
+if dpkg --compare-versions "${release_version[12]}" lt "${release_version[13]}" &&
+  dpkg --compare-versions "${release_version[13]}" lt "$base"; then
+  echo "versions: ${release_version[12]} < ${release_version[13]} < $base"
+else
+  fail "versions out of order: ${release_version[12]}, ${release_version[13]}, $base"
 fi
 
 failures=$((failures + skip_failures))
 [ "$failures" -eq 0 ] || exit 1
-echo "package $deb checked"
+echo "packages of $version for $arch checked"
