@@ -45,7 +45,7 @@ build_packages() {  # RELEASE
 # test locales' package.
 testbed_packages() {  # RELEASE
   case $1 in bookworm | trixie) ;; *) echo "setup: unknown release '$1' (bookworm, trixie)" >&2; return 1 ;; esac
-  printf '%s\n' autopkgtest dpkg-dev gcc libc6-dev python3-minimal locales
+  printf '%s\n' autopkgtest dpkg-dev gcc libc6-dev python3-minimal locales strace
 }
 
 # The guest runs the armhf-system tree, then the as-installed tests: the core tools, the Perl

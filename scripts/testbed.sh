@@ -26,8 +26,16 @@ mapfile -t packages < <(bash scripts/setup.sh --packages testbed "$release")
 version=$(bash scripts/release.sh version)
 deb=build/deb/wrenkit_${version}_$arch.deb
 [ -e "$deb" ] || fail "no $deb (scripts/package.sh $arch)"
+# Every binary package of this version goes to the testbed's archive: a test installs the ones it
+# does not depend on from there.
+debs=()
+for file in build/deb/*_"${version}_$arch".deb build/deb/*_"${version}"_all.deb; do
+  [ -e "$file" ] && [ "${file%%-dbgsym_*}" = "$file" ] && debs+=("/wk/in/debs/${file##*/}")
+done
 
-# --- The root, made when its list or this recipe changes.
+# --- The root, made when its list or this recipe changes. The .deb of the package that ships
+# /usr/bin/test stays in apt's cache (and no other): package-lifecycle reinstalls it while the
+# system's test is ours, and a testbed has no other way to it without a network.
 read -r main_uri security_uri < <(archives)
 key=$( { echo "$release $main_uri $security_uri"; printf '%s\n' "${packages[@]}"
   sed -n '/^# --- The root/,/^# --- A run/p' "$0"; } | sha256sum | cut -d' ' -f1)
@@ -38,6 +46,10 @@ if [ "$(cat "$state/root.key" 2>/dev/null)" != "$key" ]; then
     --variant=apt --aptopt='APT::Install-Recommends "false"' --include="$(IFS=,; echo "${packages[*]}")" \
     --customize-hook='printf "%s\n" "de_DE.UTF-8 UTF-8" "fr_FR.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "zh_CN.GB18030 GB18030" >"$1/etc/locale.gen"' \
     --customize-hook='chroot "$1" locale-gen' \
+    --skip=essential/unlink --skip=cleanup/apt/cache \
+    --customize-hook='keep=$(chroot "$1" dpkg-query -S /usr/bin/test | sed -n "1s/: .*//p")
+      find "$1/var/cache/apt/archives" -maxdepth 1 -name "*.deb" ! -name "${keep}_*" -delete
+      [ -n "$keep" ] && [ -n "$(find "$1/var/cache/apt/archives" -maxdepth 1 -name "${keep}_*.deb")" ]' \
     "$release" "$state/root.tar" "deb $main_uri $release main" "deb $main_uri $release-updates main" \
     "deb $security_uri $release-security main" >"$state/mmdebstrap.log" 2>&1 7>&- 8>&- 9>&- ||
     { tail -n 20 "$state/mmdebstrap.log" >&2; fail "mmdebstrap could not make the testbed root"; }
@@ -51,11 +63,11 @@ rm -rf --one-file-system "$run" && mkdir -p "$run/root" "$run/in/debs" "$run/out
 trap 'rm -rf --one-file-system "$run/root"' EXIT
 tar -xf "$state/root.tar" -C "$run/root" || fail "cannot unpack the testbed root"
 bash scripts/export_tree.sh "$run/in/source" || fail "cannot export the source tree"
-cp "$deb" "$run/in/debs/" || exit 1
+cp "${debs[@]/#\/wk\/in\/debs/build/deb}" "$run/in/debs/" || exit 1
 enter_root "$run/root" "$run/in=/wk/in" "$run/out=/wk/out" -- HOME=/root LANG=C.UTF-8 \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   autopkgtest --summary-file=/wk/out/summary --output-dir=/wk/out/autopkgtest \
-  --ignore-restrictions=breaks-testbed "/wk/in/debs/${deb##*/}" /wk/in/source -- null
+  --ignore-restrictions=breaks-testbed "${debs[@]}" /wk/in/source -- null
 status=$?
 # autopkgtest's summary: "NAME RESULT [DETAILS]" a test. Its exit status 2 means a test was
 # skipped: that is a named skip, never a pass.
