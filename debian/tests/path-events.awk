@@ -1,11 +1,13 @@
 # path-events.awk: reads a trace of `strace -f -y -s 4096 -o FILE` restricted to the calls that
 # make, move and remove names (rename, renameat, renameat2, unlink, unlinkat, link, linkat,
-# symlink, symlinkat) and prints one line a call, in the order of the trace:
+# symlink, symlinkat) and open them (open, openat, openat2, creat) and prints one line a call, in
+# the order of the trace:
 #   PID <TAB> CALL <TAB> RESULT <TAB> FROM <TAB> TO <TAB> FLAGS
 # FROM and TO are absolute paths: a name relative to a directory descriptor is joined to the
 # directory that -y shows for it (a name relative to an unknown directory gets "?/"). FROM is
 # the name removed by unlink and the source of a rename or link (the link's contents for a
-# symlink); TO is the name a rename or link makes. RESULT is strace's (0, "-1 EIO", "?").
+# symlink, the name opened); TO is the name a rename or link makes; FLAGS those of the call (an
+# open's, and a rename's or unlink's). RESULT is strace's (0, "3</usr/bin/test>", "-1 EIO", "?").
 # With merged=1, /bin/... is written /usr/bin/..., where it leads.
 function tokens(s, out,    n, i, c, t, inq, esc) {
   n = 0; t = ""; inq = 0; esc = 0
@@ -66,6 +68,9 @@ function path(dir, name,    p) {
   else if (call == "unlinkat") { from = path(dir_of(a[1]), a[2]); flags = a[3] }
   else if (call == "symlink") { from = a[1]; to = path("?", a[2]); sub(/^\001/, "", from) }
   else if (call == "symlinkat") { from = a[1]; to = path(dir_of(a[2]), a[3]); sub(/^\001/, "", from) }
+  else if (call == "open") { from = path("?", a[1]); flags = a[2] }
+  else if (call == "openat" || call == "openat2") { from = path(dir_of(a[1]), a[2]); flags = a[3] }
+  else if (call == "creat") { from = path("?", a[1]); flags = "O_CREAT|O_WRONLY|O_TRUNC" }
   else next
   printf "%s\t%s\t%s\t%s\t%s\t%s\n", pid, call, result, from, to, flags
 }
