@@ -4,7 +4,7 @@
 # afterwards: a minimal system of the release this script runs in, with the packages of
 # `scripts/setup.sh --packages testbed RELEASE` and the test locales. The root is made with
 # mmdebstrap once (kept as build/testbed/root.tar until the list changes) and unpacked afresh for
-# every run. The package is this release's, in build/deb (scripts/package.sh).
+# every run. The packages are this release's, in build/deb (scripts/package.sh).
 #
 # The results: one line a test in FILE ("passed NAME", "failed NAME", "skipped NAME"; "failed WHY"
 # where autopkgtest gave no summary), as scripts/legs.sh leaves them for scripts/check.sh. Run it
