@@ -32,7 +32,9 @@ for deb in "wrenkit_${version}_$arch.deb" "wrenkit-dev_${version}_$arch.deb" "wr
   debs+=("build/deb/$deb")
 done
 
-# --- The root, made when its list or this recipe changes.
+# --- The root, made when its list or this recipe changes. The .deb of the package that ships
+# /usr/bin/test stays in apt's cache (and no other): package-lifecycle reinstalls it while the
+# system's test is ours, and a testbed has no other way to it without a network.
 read -r main_uri security_uri < <(archives)
 key=$( { echo "$release $main_uri $security_uri"; printf '%s\n' "${packages[@]}"
   sed -n '/^# --- The root/,/^# --- A run/p' "$0"; } | sha256sum | cut -d' ' -f1)
@@ -43,6 +45,10 @@ if [ "$(cat "$state/root.key" 2>/dev/null)" != "$key" ]; then
     --variant=apt --architectures="$arch,armhf" --aptopt='APT::Install-Recommends "false"' --include="$(IFS=,; echo "${packages[*]}")" \
     --customize-hook='printf "%s\n" "de_DE.UTF-8 UTF-8" "fr_FR.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "zh_CN.GB18030 GB18030" >"$1/etc/locale.gen"' \
     --customize-hook='chroot "$1" locale-gen' \
+    --skip=essential/unlink --skip=cleanup/apt/cache \
+    --customize-hook='keep=$(chroot "$1" dpkg-query -S /usr/bin/test | sed -n "1s/: .*//p")
+      find "$1/var/cache/apt/archives" -maxdepth 1 -name "*.deb" ! -name "${keep}_*" -delete
+      [ -n "$keep" ] && [ -n "$(find "$1/var/cache/apt/archives" -maxdepth 1 -name "${keep}_*.deb")" ]' \
     "$release" "$state/root.tar" "deb $main_uri $release main" "deb $main_uri $release-updates main" \
     "deb $security_uri $release-security main" >"$state/mmdebstrap.log" 2>&1 7>&- 8>&- 9>&- ||
     { tail -n 20 "$state/mmdebstrap.log" >&2; fail "mmdebstrap could not make the testbed root"; }
