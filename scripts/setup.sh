@@ -49,10 +49,10 @@ as_installed_packages() {  # RELEASE
 }
 
 # The testbed on the build machine also cross-links for armhf (armhf is a foreign architecture
-# there): the cross compiler and the armhf pkg-config.
+# there): the cross compiler, the armhf C library and pkg-config (wrenkit-dev:armhf needs them).
 testbed_packages() {  # RELEASE
   as_installed_packages "$1" || return
-  printf '%s\n' gcc-arm-linux-gnueabihf libc6-dev-armhf-cross pkgconf:armhf
+  printf "%s\n" gcc-arm-linux-gnueabihf libc6-dev:armhf pkgconf:armhf
 }
 
 # The guest runs the armhf-system tree, then the as-installed tests: the core tools, the Perl

@@ -12,7 +12,9 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
-results_file=/dev/null
+# Without --results the lines go to a file of the run, so that the exit status still follows them.
+mkdir -p build/testbed || exit 1
+results_file=$top/build/testbed/results
 [ "${1-}" != --results ] || results_file=$2
 fail() { echo "testbed: $*" >&2; echo "failed $*" >"$results_file"; exit 1; }
 source scripts/host.sh
@@ -24,13 +26,15 @@ mkdir -p "$state"
 mapfile -t packages < <(bash scripts/setup.sh --packages testbed "$release")
 [ ${#packages[@]} -gt 0 ] || fail "no testbed package list for $release"
 version=$(bash scripts/release.sh version)
-# The packages of this architecture, and wrenkit-dev of armhf, which the tests install beside it.
+# The packages of this architecture, and wrenkit-dev of armhf, which a test installs beside them
+# from the directory WK_CROSS_PACKAGES (autopkgtest's archive holds one architecture of each).
 debs=()
-for deb in "wrenkit_${version}_$arch.deb" "wrenkit-dev_${version}_$arch.deb" "wrenkit-dev_${version}_armhf.deb" \
-  "wrenkit-system-test_${version}_all.deb"; do
-  [ -e "build/deb/$deb" ] || fail "no build/deb/$deb (scripts/package.sh $arch armhf)"
+for deb in "wrenkit_${version}_$arch.deb" "wrenkit-dev_${version}_$arch.deb" "wrenkit-system-test_${version}_all.deb"; do
+  [ -e "build/deb/$deb" ] || fail "no build/deb/$deb (scripts/package.sh $arch)"
   debs+=("build/deb/$deb")
 done
+foreign=wrenkit-dev_${version}_armhf.deb
+[ -e "build/deb/$foreign" ] || fail "no build/deb/$foreign (scripts/package.sh armhf)"
 
 # --- The root, made when its list or this recipe changes. The .deb of the package that ships
 # /usr/bin/test stays in apt's cache (and no other): package-lifecycle reinstalls it while the
@@ -62,11 +66,12 @@ rm -rf --one-file-system "$run" && mkdir -p "$run/root" "$run/in/debs" "$run/out
 trap 'rm -rf --one-file-system "$run/root"' EXIT
 tar -xf "$state/root.tar" -C "$run/root" || fail "cannot unpack the testbed root"
 bash scripts/export_tree.sh "$run/in/source" || fail "cannot export the source tree"
-cp "${debs[@]}" "$run/in/debs/" || exit 1
+mkdir -p "$run/in/cross" && cp "${debs[@]}" "$run/in/debs/" && cp "build/deb/$foreign" "$run/in/cross/" || exit 1
 enter_root "$run/root" "$run/in=/wk/in" "$run/out=/wk/out" -- HOME=/root LANG=C.UTF-8 \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   autopkgtest --summary-file=/wk/out/summary --output-dir=/wk/out/autopkgtest \
-  --ignore-restrictions=breaks-testbed "${debs[@]/#build\/deb/\/wk\/in\/debs}" /wk/in/source -- null
+  --ignore-restrictions=breaks-testbed --env=WK_CROSS_PACKAGES=/wk/in/cross \
+  "${debs[@]/#build\/deb/\/wk\/in\/debs}" /wk/in/source -- null
 status=$?
 # autopkgtest's summary: "NAME RESULT [DETAILS]" a test. Its exit status 2 means a test was
 # skipped: that is a named skip, never a pass.

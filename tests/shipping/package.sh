@@ -84,7 +84,7 @@ debug=$root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
 [ -n "$id" ] && readelf -SW "$debug" 2>/dev/null | grep -q ' \.debug_info ' ||
   fail "no debug information for daemon.o (build ID '$id') in the debug-symbol package"
 # The pkg-config module names the object of this architecture, at its installed path.
-libs=$(pkg-config --with-path="$root/usr/lib/$multiarch/pkgconfig" --libs wrenkit-daemon 2>&1)
+libs=$(pkg-config --with-path="$root/usr/lib/$multiarch/pkgconfig" --libs wrenkit-daemon 2>&1 | sed "s/ *$//")
 [ "$libs" = "/usr/lib/$multiarch/wrenkit/daemon.o" ] || fail "pkg-config --libs wrenkit-daemon: $libs"
 
 # run EXPECTED_STATUS EXPECTED_OUTPUT PROGRAM ARGS...: standard error stays empty.
