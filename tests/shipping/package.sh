@@ -121,6 +121,16 @@ if when root 'the packaged catalogue (a private mount namespace)' &&
   [[ "$got" == *": ungültige Ganzzahl „x“" ]] || fail "packaged catalogue not used: $got"
 fi
 
+# A clean build: nothing of the build machine's own set-up (such as files in /usr/local) tainted
+# it. Debian 12's merged /usr, made by aliased directories, is every Debian 12 system's.
+buildinfo=$dir/wrenkit_${version}_$arch.buildinfo
+if [ -f "$buildinfo" ]; then
+  taints=$(sed -n '/^Build-Tainted-By:/,/^[^ ]/{/^ /p}' "$buildinfo" | tr -d ' ' | grep -vx merged-usr-via-aliased-dirs)
+  [ -z "$taints" ] || fail "${buildinfo##*/}: Build-Tainted-By: $(echo $taints)"
+else
+  fail "no $buildinfo"
+fi
+
 # The versions of the release builds: Debian 12's below Debian 13's, both below the tree's own, so
 # that an upgrade of the system upgrades the package and a later plain release replaces both.
 base=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
