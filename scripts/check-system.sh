@@ -12,8 +12,8 @@
 # (read-only under a throw-away layer, at its own path) and a results directory.
 #
 # Each boot of the configured guest (scripts/guest/suite.sh) runs the armhf-system tree's tests
-# with ctest, then autopkgtest's null runner on the armhf package of this release (build/deb, made
-# by scripts/package.sh armhf), with the tests of debian/tests. Arguments after the options are
+# with ctest, then autopkgtest's null runner on the armhf packages of this release (build/deb, made
+# by scripts/package.sh), with the tests of debian/tests. Arguments after the options are
 # handed to ctest (-R NAME, -V).
 #
 # The results: in DIR, the files armhf-system and autopkgtest-armhf, one line a test ("passed
@@ -177,19 +177,14 @@ else
   phase "guest root as configured at its first boot"
 fi
 
-# --- The package of this release and an export of the source tree with its as-installed tests.
-package=
-for deb in build/deb/wrenkit_*_armhf.deb; do
-  [ -e "$deb" ] || continue
-  dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*//; s/ //g' | grep -qxF "$perl_library" || continue
-  if [ -z "$package" ] ||
-    dpkg --compare-versions "$(dpkg-deb -f "$deb" Version)" gt "$(dpkg-deb -f "$package" Version)"; then
-    package=$deb
-  fi
-done
+# --- The packages of this release and an export of the source tree with its as-installed tests.
+version=$(bash scripts/release.sh version) || fail "no version for this release"
+packages_missing=
 rm -rf "$state/source" "$state/package" && mkdir -p "$state/package" || exit 1
+for deb in "wrenkit_${version}_armhf.deb" "wrenkit-dev_${version}_armhf.deb" "wrenkit-system-test_${version}_all.deb"; do
+  cp "build/deb/$deb" "$state/package/" 2>/dev/null || packages_missing+=" $deb"
+done
 bash scripts/export_tree.sh "$state/source" || fail "cannot export the source tree"
-[ -z "$package" ] || cp "$package" "$state/package/" || exit 1
 
 # --- Boot and run.
 results=$state/results
@@ -197,7 +192,7 @@ rm -rf "$results" && mkdir -p "$results" || exit 1
 {
   echo "tests=$top/$tree/tests"
   echo "source=$state/source"
-  [ -z "$package" ] || echo "deb=$state/package/${package##*/}"
+  [ -n "$packages_missing" ] || echo "debs=$(ls -d "$state"/package/*.deb | tr '\n' ' ')"
   echo "ctest_args=${*:+$(printf '%q ' "$@")}"
 } >"$results/request"
 boot "$image" on "$top/scripts/guest/suite.sh" "$results"
@@ -214,15 +209,15 @@ sed -n '/tests passed/,$p' "$results/ctest.log"
 # autopkgtest's summary: "NAME RESULT [DETAILS]" a test. Its exit status 2 means a test was skipped:
 # that is a named skip, never a pass.
 {
-  if [ -z "$package" ]; then
-    echo "failed no wrenkit_*_armhf.deb for $perl_library in build/deb (scripts/package.sh armhf)"
+  if [ -n "$packages_missing" ]; then
+    echo "failed no$packages_missing in build/deb (scripts/package.sh armhf)"
   elif [ ! -s "$results/autopkgtest.summary" ]; then
     echo "failed autopkgtest gave no summary (exit status $(cat "$results/autopkgtest.status" 2>/dev/null))"
   else
     python3 scripts/results.py autopkgtest "$results/autopkgtest.summary" "$(cat "$results/autopkgtest.status")"
   fi
 } >"$state/autopkgtest-armhf"
-[ -z "$package" ] || cat "$results/autopkgtest.summary" 2>/dev/null | sed 's/^/autopkgtest: /'
+[ -n "$packages_missing" ] || cat "$results/autopkgtest.summary" 2>/dev/null | sed 's/^/autopkgtest: /'
 if [ -n "$results_dir" ]; then
   cp "$state/armhf-system" "$state/autopkgtest-armhf" "$results_dir/"
 fi

@@ -3,7 +3,7 @@
 # system has, then the armhf-system tree's tests under ctest, then the as-installed tests of the
 # package under autopkgtest. /mnt/results/request names, one "NAME=VALUE" a line: tree (this
 # checkout's path), tests (the armhf-system tree's tests), source (an export of the source tree
-# with debian/tests), deb (the package), ctest_args (extra ctest arguments, shell-quoted).
+# with debian/tests), debs (the packages, separated by spaces), ctest_args (extra ctest arguments, shell-quoted).
 set -u
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8
 results=/mnt/results
@@ -19,9 +19,10 @@ eval "ctest_args=(${request[ctest_args]-})"
 ctest --test-dir "${request[tests]}" --output-on-failure -j "$(nproc)" --output-junit "$results/ctest.xml" \
   "${ctest_args[@]}" 2>&1 | tee "$results/ctest.log" >/dev/console
 echo "${PIPESTATUS[0]}" >"$results/status"
-if [ -n "${request[deb]-}" ]; then
+if [ -n "${request[debs]-}" ]; then
+  read -r -a debs <<<"${request[debs]}"
   autopkgtest --summary-file="$results/autopkgtest.summary" --output-dir=/tmp/autopkgtest \
-    --ignore-restrictions=breaks-testbed "${request[deb]}" "${request[source]}" -- null 2>&1 |
+    --ignore-restrictions=breaks-testbed "${debs[@]}" "${request[source]}" -- null 2>&1 |
     tee "$results/autopkgtest.log" >/dev/console
   echo "${PIPESTATUS[0]}" >"$results/autopkgtest.status"
 fi
