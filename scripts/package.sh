@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# package.sh [ARCH...]: builds the source package and the Debian packages of each architecture
+# package.sh [--twice] [ARCH...]: builds the source package and the Debian packages of each architecture
 # (default: the build machine's and armhf) from the Build-Depends alone, as Debian's build daemons
 # do, and gathers the results in build/deb/: for the build machine's architecture the source package
 # (.dsc, .tar.xz) and the packages of every architecture, for another one its packages (cross-built),
@@ -11,6 +11,11 @@
 # debian/control names (for another architecture with crossbuild-essential-ARCH), then an
 # unprivileged user builds. Run it in a build environment (scripts/env.sh): the release, its
 # archives and the package version are that environment's (scripts/release.sh).
+#
+# --twice checks that the packages build reproducibly instead: reprotest builds them twice in the
+# clean root, the second time in another build directory, on another date, in another time zone,
+# under another umask, locale, environment, home directory, search path and CPU count, and they
+# must be the same bytes (diffoscope shows any difference in the log). Nothing is gathered.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -19,6 +24,8 @@ source scripts/host.sh
 release=$(. /etc/os-release && echo "$VERSION_CODENAME")
 native=$(dpkg --print-architecture)
 version=$(bash scripts/release.sh version) || exit 1
+twice=0
+[ "${1-}" != --twice ] || { twice=1; shift; }
 [ $# -gt 0 ] || set -- "$native" armhf
 state=$top/build/buildd
 mkdir -p "$state" build/deb || exit 1
@@ -46,7 +53,7 @@ fi
 # What the build makes is moved to build/deb and the root removed.
 inside='
   set -e
-  arch=$1 native=$2 tree=$3
+  arch=$1 native=$2 tree=$3 twice=$4
   export DEBIAN_FRONTEND=noninteractive
   apt_get() { apt-get -q -y -o APT::Install-Recommends=false "$@"; }
   options=(-us -uc)
@@ -65,27 +72,59 @@ inside='
   fi
   useradd --create-home builder
   chown -R builder: /build
-  cd "$tree"
-  runuser -u builder -- env DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS-}" \
-    ${DEB_BUILD_PROFILES:+DEB_BUILD_PROFILES="$DEB_BUILD_PROFILES"} dpkg-buildpackage "${options[@]}"
+  export DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS-}"
+  if [ "$twice" = 0 ]; then
+    cd "$tree"
+    runuser -u builder -- env DEB_BUILD_OPTIONS="$DEB_BUILD_OPTIONS" \
+      ${DEB_BUILD_PROFILES:+DEB_BUILD_PROFILES="$DEB_BUILD_PROFILES"} dpkg-buildpackage "${options[@]}"
+    exit
+  fi
+  # Twice, with reprotest: the other locale is one made here (reprotest'"'"'s own default is not
+  # generated anywhere), and each build says in its log which locale it ran in, with a word in
+  # its language ("Sonntag" only where the locale exists).
+  # The tests ran in the plain build; here they would run under faketime and the other
+  # variations, which are not what they test.
+  export DEB_BUILD_PROFILES="nocheck ${DEB_BUILD_PROFILES-}" DEB_BUILD_OPTIONS="nocheck $DEB_BUILD_OPTIONS"
+  apt_get install reprotest faketime diffoscope-minimal locales
+  echo "de_DE.UTF-8 UTF-8" >/etc/locale.gen
+  locale-gen
+  command="printf \"reproducible: built in locale %s (%s)\\n\" \"\${LC_ALL:-\$LANG}\" \"\$(locale day | cut -d\";\" -f1)\"; "
+  command+="dpkg-buildpackage ${options[*]}"
+  mkdir -m 1777 /build/tmp
+  cd /build
+  # Not varied: the user and group, the host and domain name (both need more privileges than a
+  # build has) and the file order (that needs a FUSE file system).
+  runuser -u builder -- env TMPDIR=/build/tmp DEB_BUILD_OPTIONS="$DEB_BUILD_OPTIONS" \
+    ${DEB_BUILD_PROFILES:+DEB_BUILD_PROFILES="$DEB_BUILD_PROFILES"} \
+    reprotest --verbosity=1 --store-dir=/build/out --vary=-user_group,-domain_host,-fileordering \
+    --vary=locales.locale=de_DE.UTF-8 -c "$command" "${tree##*/}" "../*.deb" -- null
 '
 for arch in "$@"; do
   work=$top/build/deb/$arch
+  [ "$twice" = 0 ] || work=$top/build/deb/reproducible/$arch
   rm -rf --one-file-system "$work" && mkdir -p "$work/root" || exit 1
   tar -xf "$state/root.tar" -C "$work/root" || fail "cannot unpack the build root"
   [ ${#proxies[@]} = 0 ] || printf '%s\n' "${proxies[@]}" >"$work/root/etc/apt/apt.conf.d/80wk-proxy"
   tree=/build/wrenkit-$version
   bash scripts/export_tree.sh "$work/root$tree" && bash scripts/release.sh changelog "$work/root$tree" ||
     fail "cannot export the tree"
-  echo "package: building for $arch in a clean $release root (log: build/deb/$arch/build.log)"
+  echo "package: building for $arch in a clean $release root$([ "$twice" = 0 ] || echo ", twice") (log: ${work#"$top"/}/build.log)"
+  start=$SECONDS
   if ! enter_root "$work/root" -- HOME=/root LANG=C.UTF-8 PATH=/usr/sbin:/usr/bin:/sbin:/bin \
       ${DEB_BUILD_OPTIONS:+DEB_BUILD_OPTIONS="$DEB_BUILD_OPTIONS"} \
       ${DEB_BUILD_PROFILES:+DEB_BUILD_PROFILES="$DEB_BUILD_PROFILES"} \
-      bash -c "$inside" inside "$arch" "$native" "$tree" >"$work/build.log" 2>&1; then
+      bash -c "$inside" inside "$arch" "$native" "$tree" "$twice" >"$work/build.log" 2>&1; then
     tail -n 40 "$work/build.log" >&2
     rm -rf --one-file-system "$work/root"
     fail "the build for $arch failed"
   fi
-  find "$work/root/build" -maxdepth 1 -type f -exec mv -f -t build/deb/ {} + || exit 1
+  if [ "$twice" = 0 ]; then
+    find "$work/root/build" -maxdepth 1 -type f -exec mv -f -t build/deb/ {} + || exit 1
+  elif grep -qxF "reproducible: built in locale de_DE.UTF-8 (Sonntag)" "$work/build.log"; then
+    echo "package: $arch packages identical in both builds ($((SECONDS - start)) s)"
+  else
+    rm -rf --one-file-system "$work/root"
+    fail "the second build for $arch did not run in de_DE.UTF-8 (see $work/build.log)"
+  fi
   rm -rf --one-file-system "$work/root"
 done

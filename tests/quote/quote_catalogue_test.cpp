@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <libintl.h>
 
 #include "support/quote/quote_slots.h"
@@ -14,6 +15,9 @@ class Catalogue : public testing::Test {
 protected:
     void SetUp() override
     {
+        // A language list in the environment (as a build in another locale may have) would
+        // choose catalogues before the locale does.
+        unsetenv("LANGUAGE");
         if (setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
             WK_SKIP_UNLESS_DECLARED(LOCALES, "locale de_DE.UTF-8 is not available");
         bindtextdomain("quote-marks-test", QUOTE_TEST_LOCALEDIR);

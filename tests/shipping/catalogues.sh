@@ -31,7 +31,7 @@ for msgid in '`' "'"; do
 done
 
 for lang in "$@"; do
-  statistics=$(msgfmt --check --statistics -o /dev/null "$po/$lang.po" 2>&1) ||
+  statistics=$(LC_ALL=C LANGUAGE= msgfmt --check --statistics -o /dev/null "$po/$lang.po" 2>&1) ||
     fail "$lang: msgfmt --check: $statistics"
   grep -Eq '^[0-9]+ translated messages?\.$' <<<"$statistics" ||
     fail "$lang catalogue incomplete: $statistics"

@@ -5,6 +5,7 @@
 # Usage: package.sh DEB_DIR VERSION ARCHITECTURE MULTIARCH
 set -uo pipefail
 dir=$1 version=$2 arch=$3 multiarch=$4
+export LC_ALL=C  # the tools' reports, as read below
 source "$(dirname "$0")/../tree.sh"
 top=$(cd "$(dirname "$0")/../.." && pwd)
 failures=0
@@ -79,7 +80,7 @@ readelf -sW "$object" 2>/dev/null | grep -Eq ' FUNC +GLOBAL +DEFAULT +[0-9]+ dae
   fail "daemon.o does not define the routine daemon"
 # Its debug information is in the debug-symbol package, at the path of its build ID.
 ! readelf -SW "$object" | grep -q ' \.debug_info ' || fail "daemon.o still has its debug information"
-id=$(readelf -n "$object" 2>/dev/null | sed -n 's/^ *Build ID: //p')
+id=$(LC_ALL=C readelf -n "$object" 2>/dev/null | sed -n 's/^ *Build ID: //p')
 debug=$root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
 [ -n "$id" ] && readelf -SW "$debug" 2>/dev/null | grep -q ' \.debug_info ' ||
   fail "no debug information for daemon.o (build ID '$id') in the debug-symbol package"
