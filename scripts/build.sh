@@ -17,7 +17,7 @@ for release in "${releases[@]}"; do
 done
 
 echo
-echo "built in $((SECONDS / 60)) min $((SECONDS % 60)) s; packages:"
+echo "built in $((SECONDS / 60)) min $((SECONDS % 60)) s; source and binary packages:"
 for release in "${releases[@]}"; do
   cat "build/$release/deb/built"
 done | sed 's/^/  /'

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # trees.sh: on the Debian system it runs in (a build environment of scripts/env.sh, or a host set up
-# by scripts/setup.sh), builds the host and armhf trees and the Debian packages of the build
-# machine's architecture and armhf (listed in build/deb/built), then shows test at work.
+# by scripts/setup.sh), builds the host and armhf trees, the source package and the Debian packages
+# of the build machine's architecture and armhf (listed in build/deb/built), then shows test at work.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 name=$(. /etc/os-release && echo "$PRETTY_NAME")
@@ -12,7 +12,7 @@ for preset in host armhf; do
 done
 bash scripts/package.sh
 version=$(bash scripts/release.sh version)
-ls "$PWD"/build/deb/wrenkit_"$version"_*.deb | sed "s|^$PWD/build/|build/$(. /etc/os-release && echo "$VERSION_CODENAME")/|" \
+ls "$PWD"/build/deb/wrenkit_"$version".dsc "$PWD"/build/deb/*_"$version"_*.deb | sed "s|^$PWD/build/|build/$(. /etc/os-release && echo "$VERSION_CODENAME")/|" \
   >build/deb/built
 
 echo
