@@ -42,6 +42,11 @@ if install-info --info-dir="$dir" "$manual" >/dev/null 2>&1; then
     '* launcher: (wrenkit)launcher invocation.'; do
     grep -qF -- "$entry" "$dir/dir" || fail "info directory lacks: $entry"
   done
+  # The entries reach the node by their names, as the README tells users to ask for it.
+  for entry in 'wrenkit test' 'wrenkit ['; do
+    page=$(env -u INFODIR INFOPATH="$dir:$info_dir" LC_ALL=C.UTF-8 info --output=- "$entry" 2>&1 | head -n 1)
+    [[ "$page" == "File: wrenkit.info,  Node: test invocation,"* ]] || fail "info '$entry' shows: $page"
+  done
 else
   fail "install-info rejects $manual"
 fi

@@ -109,6 +109,12 @@ run 3 'launched' usr/bin/launcher -e 'print "launched\n"; exit 3'
 # An extension reached through the dynamic loader that the launcher registers.
 run 0 '7' usr/bin/launcher -MPOSIX -e 'print POSIX::floor(7.5), "\n"'
 
+# The manual pages, where man finds them under the names the README gives.
+for page in '1wrenkit test' '1wrenkit [' '1 launcher' '3wrenkit daemon'; do
+  found=$(MANPATH=$root/usr/share/man man -w $page 2>&1)
+  [ -f "$found" ] || fail "man $page: $found"
+done
+
 # The packaged manual, as info shows it.
 bash "$(dirname "$0")/info_manual.sh" "$root" || fail "the packaged manual (above)"
 
