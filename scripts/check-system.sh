@@ -166,6 +166,9 @@ if [ "$(cat "$state/root.key" 2>/dev/null)" != "$root_key" ]; then
   [ "$(cat "$first/first-boot-status" 2>/dev/null)" = 0 ] ||
     { tail -n 30 "$first/second-stage.log" "$state/console.log" 2>/dev/null; fail "the guest's first boot failed (see $first)"; }
   [ ! -s "$first/audit" ] || { cat "$first/audit"; fail "dpkg --audit is not empty after the first boot"; }
+  # Every installed package's dependencies met, as apt sees them: apt installs nothing otherwise.
+  [ "$(cat "$first/apt-check-status" 2>/dev/null)" = 0 ] ||
+    { cat "$first/apt-check"; fail "apt-get check finds unmet dependencies after the first boot"; }
   # What only maintainer scripts make: an alternative, and the locales the system made itself.
   [ -s "$first/awk" ] || fail "no /etc/alternatives/awk after the first boot"
   for name in de_DE.utf8 fr_FR.utf8 en_US.utf8 zh_CN.gb18030; do

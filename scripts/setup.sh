@@ -65,6 +65,9 @@ guest_packages() {  # RELEASE
   as_installed_packages "$1" || return
   printf '%s\n' bash coreutils findutils grep sed mawk diffutils util-linux bsdutils mount \
     libc-bin gzip perl libstdc++6 cmake
+  # Debian 12's init-system-helpers depends on usr-is-merged, which debootstrap merges /usr
+  # without: apt would find the system broken and install nothing.
+  [ "$1" != bookworm ] || echo usr-is-merged
 }
 
 if [ "${1-}" = --packages ]; then

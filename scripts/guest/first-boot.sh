@@ -21,6 +21,8 @@ if [ "$status" = 0 ]; then
   rm -f /etc/apt/sources.list.d/*
   echo wrenkit-arm >/etc/hostname
   dpkg --audit >"$results/audit" 2>&1
+  apt-get check >"$results/apt-check" 2>&1
+  echo $? >"$results/apt-check-status"
   locale -a >"$results/locales" 2>&1
   readlink /etc/alternatives/awk >"$results/awk" 2>&1
 fi
