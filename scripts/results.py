@@ -27,14 +27,23 @@ def junit(path):
 
 
 def autopkgtest(path):
+    # A test's further lines (blame:, badpkg:) belong to it; a test that autopkgtest names twice
+    # (its SKIP of an architecture is repeated) counts once, by its worst result.
     verdicts = {"PASS": "passed", "SKIP": "skipped"}
+    rank = {"passed": 0, "skipped": 1, "failed": 2}
+    results = {}
     with open(path, encoding="utf-8") as summary:
         for line in summary:
             test = re.match(r"(\S+)\s+(PASS|FAIL|SKIP|FLAKY|NEUTRAL)\b", line)
             if test:
-                yield f"{verdicts.get(test.group(2), 'failed')} {test.group(1)}"
-            elif line.strip():
+                verdict = verdicts.get(test.group(2), "failed")
+                name = test.group(1)
+                if rank[verdict] >= rank.get(results.get(name), -1):
+                    results[name] = verdict
+            elif line.strip() and not results:
                 yield f"failed autopkgtest: {line.strip()}"
+    for name, verdict in results.items():
+        yield f"{verdict} {name}"
 
 
 try:
