@@ -122,7 +122,7 @@ phase "kernel $release, initramfs with ${#load_order[@]} modules"
 # directory. The image's writes are not flushed to the disk (cache=unsafe): a snapshot is thrown
 # away, and a first boot that did not finish leaves no key, so its image is made again.
 boot() {
-  timeout --foreground 40m qemu-system-arm -M virt,highmem=off -cpu cortex-a15 -smp "$(nproc)" -m 1536 \
+  timeout --foreground 60m qemu-system-arm -M virt,highmem=off -cpu cortex-a15 -smp "$(nproc)" -m 1536 \
     -display none -monitor none -nic none -serial "file:$state/console.log" -no-reboot \
     -kernel "$boot/kernel/boot/vmlinuz-$release" -initrd "$state/initramfs.gz" \
     -append "console=ttyAMA0 rdinit=/init panic=-1 quiet loglevel=3 wk.tree=$top wk.run=$3" \
