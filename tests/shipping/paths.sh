@@ -23,9 +23,11 @@ for deb in "${debs[@]}"; do
 done | sort -u >"$work/paths"
 
 release=$(. /etc/os-release && echo "$VERSION_CODENAME")
-uri=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' |
-  awk -v suite="$release" '$2 == suite { sub(/\/$/, "", $1); print $1; exit }')
-[ -n "$uri" ] || { echo "FAIL: no $release archive in apt's sources"; exit 1; }
+# The archive as the project's scripts find it in apt's sources.
+top=$(cd "$(dirname "$0")/../.." && pwd)
+fail() { echo "FAIL: $*"; exit 1; }
+source "$top/scripts/host.sh"
+read -r uri _ < <(archives) && [ -n "$uri" ] || fail "no Debian archive in apt's sources"
 fetch() {  # URL FILE
   /usr/lib/apt/apt-helper -q download-file "$1" "$2" >"$work/fetch.log" 2>&1 ||
     { cat "$work/fetch.log"; echo "FAIL: cannot fetch $1"; exit 1; }
