@@ -51,11 +51,16 @@ function path(dir, name,    p) {
   if (!match(rest, /^[a-z0-9_]+\(/)) next
   call = substr(rest, 1, RLENGTH - 1)
   body = substr(rest, RLENGTH + 1)
-  # The arguments end at the last ") = ": what follows is the result.
+  # The arguments end at the last ")", spaces, "= ": what follows is the result. strace pads a
+  # short call with spaces up to its result's column.
   end = 0
-  for (i = length(body) - 3; i > 0; i--) if (substr(body, i, 4) == ") = ") { end = i; break }
+  for (i = length(body) - 3; i > 0 && !end; i--) {
+    if (substr(body, i, 2) != ") ") continue
+    for (j = i + 1; substr(body, j, 1) == " "; j++) {}
+    if (substr(body, j, 2) == "= ") end = i
+  }
   if (!end) next
-  result = substr(body, end + 4)
+  result = substr(body, j + 2)
   sub(/ \(.*$/, "", result)
   if (result ~ /^-1 /) { split(result, r, " "); result = "-1 " r[2] }
   n = tokens(substr(body, 1, end - 1), a)
