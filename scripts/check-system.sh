@@ -140,7 +140,7 @@ mapfile -t main_uri < <(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' '
   awk -v suite="$release_name" '$2 == suite { print $1; exit }')
 [ -n "${main_uri[0]-}" ] || fail "no $release_name archive in this system's apt configuration"
 root_key=$( { echo "$release_name ${main_uri[0]}"; printf '%s\n' "${packages[@]}"
-  sed -n '/^# --- The guest.s root/,/^# --- The package/p' "$0"; cat scripts/guest/first-boot.sh; } |
+  sed -n '/^# --- The guest.s root/,/^# --- The package/p' "$0"; cat scripts/guest/first-boot.sh scripts/test-locales.gen; } |
   sha256sum | cut -d' ' -f1)
 if [ "$(cat "$state/root.key" 2>/dev/null)" != "$root_key" ]; then
   root=$state/root
@@ -149,8 +149,7 @@ if [ "$(cat "$state/root.key" 2>/dev/null)" != "$root_key" ]; then
     --include="$(IFS=,; echo "${packages[*]}")" "$release_name" "$root" "${main_uri[0]}" \
     >"$state/debootstrap.log" 2>&1 || { tail -n 20 "$state/debootstrap.log"; fail "debootstrap's first stage failed"; }
   # The test locales, which the locales package makes at the first boot; busybox to power off.
-  printf '%s\n' "de_DE.UTF-8 UTF-8" "fr_FR.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "zh_CN.GB18030 GB18030" \
-    >"$root/etc/locale.gen"
+  cp scripts/test-locales.gen "$root/etc/locale.gen"
   # dpkg without its syncs for the first boot only (first-boot.sh removes this): an image cut
   # short is made again, never used.
   echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/wk-first-boot"
@@ -171,7 +170,8 @@ if [ "$(cat "$state/root.key" 2>/dev/null)" != "$root_key" ]; then
     { cat "$first/apt-check"; fail "apt-get check finds unmet dependencies after the first boot"; }
   # What only maintainer scripts make: an alternative, and the locales the system made itself.
   [ -s "$first/awk" ] || fail "no /etc/alternatives/awk after the first boot"
-  for name in de_DE.utf8 fr_FR.utf8 en_US.utf8 zh_CN.gb18030; do
+  # As locale -a names them: de_DE.UTF-8 is de_DE.utf8.
+  for name in $(sed -En '/^#/d; s/ .*//; s/-//g; s/\.(.*)/.\L\1/p' scripts/test-locales.gen); do
     grep -qx "$name" "$first/locales" || fail "the first boot made no locale $name"
   done
   echo "$root_key" >"$state/root.key"

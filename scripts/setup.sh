@@ -105,16 +105,11 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The locales the tests run in (C.UTF-8 is built in), listed in /etc/locale.gen so that the
-# locales package makes them again whenever it rebuilds the archive (as a C library upgrade does).
-changed=0
-for entry in "de_DE.UTF-8 UTF-8" "fr_FR.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "zh_CN.GB18030 GB18030"; do
+# locales package makes them again whenever it rebuilds the archive (as a C library upgrade does),
+# and made now where missing.
+while read -r entry; do
   grep -qxF "$entry" /etc/locale.gen 2>/dev/null && continue
   echo "setup: adding $entry to /etc/locale.gen"
   echo "$entry" >>/etc/locale.gen
-  changed=1
-done
-have=$(locale -a)
-for name in de_DE.utf8 fr_FR.utf8 en_US.utf8 zh_CN.gb18030; do
-  grep -qx "$name" <<<"$have" || changed=1
-done
-[ "$changed" = 0 ] || locale-gen
+done < <(grep -v '^#' "$(dirname "$0")/test-locales.gen")
+locale-gen --keep-existing

@@ -41,13 +41,13 @@ foreign=wrenkit-dev_${version}_armhf.deb
 # system's test is ours, and a testbed has no other way to it without a network.
 read -r main_uri security_uri < <(archives)
 key=$( { echo "$release $main_uri $security_uri"; printf '%s\n' "${packages[@]}"
-  sed -n '/^# --- The root/,/^# --- A run/p' "$0"; } | sha256sum | cut -d' ' -f1)
+  sed -n '/^# --- The root/,/^# --- A run/p' "$0"; cat scripts/test-locales.gen; } | sha256sum | cut -d' ' -f1)
 if [ "$(cat "$state/root.key" 2>/dev/null)" != "$key" ]; then
   rm -f "$state/root.tar" "$state/root.key"
   echo "testbed: making the $release root for the as-installed tests" >&2
   unshare --mount --pid --fork --kill-child --propagation private -- mmdebstrap --mode=root \
     --variant=apt --architectures="$arch,armhf" --aptopt='APT::Install-Recommends "false"' --include="$(IFS=,; echo "${packages[*]}")" \
-    --customize-hook='printf "%s\n" "de_DE.UTF-8 UTF-8" "fr_FR.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "zh_CN.GB18030 GB18030" >"$1/etc/locale.gen"' \
+    --customize-hook="cp '$top/scripts/test-locales.gen' \"\$1/etc/locale.gen\"" \
     --customize-hook='chroot "$1" locale-gen' \
     --skip=essential/unlink --skip=cleanup/apt/cache \
     --customize-hook='keep=$(chroot "$1" dpkg-query -S /usr/bin/test | sed -n "1s/: .*//p")

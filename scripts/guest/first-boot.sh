@@ -11,9 +11,7 @@ status=0
 if [ "$status" = 0 ]; then
   # The locales package made them when it was configured, from /etc/locale.gen; what it left out
   # the system's locale-gen makes now.
-  for name in de_DE.utf8 fr_FR.utf8 en_US.utf8 zh_CN.gb18030; do
-    locale -a | grep -qx "$name" || { locale-gen >"$results/locale-gen.log" 2>&1 || status=1; break; }
-  done
+  locale-gen --keep-existing >"$results/locale-gen.log" 2>&1 || status=1
   # dpkg syncs again from now on, as on any system.
   rm -f /etc/dpkg/dpkg.cfg.d/wk-first-boot
   # Nothing to fetch from: the guest has no network, and autopkgtest brings its own archive.
