@@ -42,11 +42,7 @@ recipe=2
 # --- The archive: the addresses this machine's apt configuration names for Debian's main and
 # security archives, with RELEASE's suites.
 read -r main_uri security_uri < <(archives)
-sources=(
-  "deb $main_uri $release main"
-  "deb $main_uri $release-updates main"
-  "deb $security_uri $release-security main"
-)
+mapfile -t sources < <(archive_sources "$release")
 mapfile -t proxies < <(apt_proxies)
 
 # --- What the environment holds. Recommends are never installed: qemu-user's would register the
@@ -140,25 +136,19 @@ remove_tree() {
 }
 
 make_environment() {
-  local new=$root.new start=$SECONDS before after option options=()
+  local new=$root.new start=$SECONDS before after
   say "making the environment in $root"
   dates=$(archive_dates) || fail "cannot reach the archive ($main_uri) to make the environment"
   remove_tree "$new"
   remove_tree "$root.old"
-  for option in "${proxies[@]}"; do
-    options+=("--aptopt=$option")
-  done
   before=$(ls /proc/sys/fs/binfmt_misc 2>/dev/null || true)
   # Interrupted, the half-made root goes, once the namespaces mmdebstrap mounted and ran in have
-  # ended: unshare ignores INT and TERM while it waits, but killing it kills all inside.
+  # ended (killing unshare kills all inside). Run in the background, so that a signal reaches the
+  # trap at once.
   trap 'kill -KILL "$pid" 2>/dev/null; wait "$pid" || true; remove_tree "$new"; say "interrupted: removed $new"; exit 130' INT TERM HUP
-  # In mount and PID namespaces of its own, so that whatever mmdebstrap mounts or starts dies with
-  # it; run in the background, so that a signal reaches the trap at once. Without the lock
-  # descriptors: apt's hooks in mmdebstrap take the next free ones, and dash reads only one digit.
-  unshare --mount --pid --fork --kill-child --propagation private -- mmdebstrap --mode=root --variant=apt \
-    --architectures="$native,armhf" --aptopt='APT::Install-Recommends "false"' "${options[@]}" \
-    --skip=cleanup/apt/lists --include="$(IFS=,; echo "${packages[*]}")" \
-    "$release" "$new" "${sources[@]}" >&2 7>&- 8>&- 9>&- &
+  exec_root=1 make_root "$release" "$new" --variant=apt --architectures="$native,armhf" \
+    --aptopt='APT::Install-Recommends "false"' --skip=cleanup/apt/lists \
+    --include="$(IFS=,; echo "${packages[*]}")" >&2 &
   pid=$!
   wait "$pid" || { remove_tree "$new"; fail "mmdebstrap failed; removed $new"; }
   after=$(ls /proc/sys/fs/binfmt_misc 2>/dev/null || true)

@@ -28,13 +28,9 @@ mkdir -p "$top/build/fresh"
 exec 6>>"$top/build/fresh/$release.lock"
 flock -n 6 || fail "another run holds $top/build/fresh/$release.lock (flock); wait for it to end"
 root=$dir/root
-read -r main_uri security_uri < <(archives)
 rm -rf --one-file-system "$dir" && mkdir -p "$dir" || exit 1
 start=$SECONDS
-unshare --mount --pid --fork --kill-child --propagation private -- mmdebstrap --mode=root \
-  --variant=minbase "$release" "$root" "deb $main_uri $release main" \
-  "deb $main_uri $release-updates main" "deb $security_uri $release-security main" \
-  >"$dir/mmdebstrap.log" 2>&1 6>&- || { tail -n 20 "$dir/mmdebstrap.log"; fail "mmdebstrap failed"; }
+make_root "$release" "$root" --variant=minbase >"$dir/mmdebstrap.log" 2>&1 || { tail -n 20 "$dir/mmdebstrap.log"; fail "mmdebstrap failed"; }
 echo "fresh-root: minimal $release root made in $((SECONDS - start)) s: $root"
 git clone -q "$top" "$root/work/wrenkit" || fail "cloning into the root failed"
 

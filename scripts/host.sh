@@ -35,6 +35,32 @@ apt_proxies() {
   apt-config dump 2>/dev/null | grep -E '^Acquire::[a-z]+::Proxy(::[^ ]+)? ' || true
 }
 
+# archive_sources RELEASE: the apt sources of RELEASE's main, updates and security suites, one
+# "deb URI SUITE main" line each, from archives.
+archive_sources() {
+  local main_uri security_uri
+  read -r main_uri security_uri < <(archives) || { echo "no Debian archive in this system's apt configuration" >&2; return 1; }
+  printf '%s\n' "deb $main_uri $1 main" "deb $main_uri $1-updates main" "deb $security_uri $1-security main"
+}
+
+# make_root RELEASE TARGET [OPTION...]: mmdebstrap --mode=root with the OPTIONs makes a root of
+# RELEASE at TARGET (a directory or a tarball) from archive_sources, with the machine's apt
+# proxies. In mount and PID namespaces of its own, so that whatever mmdebstrap mounts or starts
+# dies with it: unshare ignores INT and TERM while it waits, but killing it kills all inside.
+# Without the lock descriptors: apt's hooks in mmdebstrap take the next free ones, and dash reads
+# only one digit. With exec_root set, the shell becomes unshare (to be run in the background and
+# killed).
+make_root() {
+  local release=$1 target=$2 line
+  shift 2
+  local -a sources options=()
+  mapfile -t sources < <(archive_sources "$release")
+  [ ${#sources[@]} = 3 ] || return 1
+  while read -r line; do options+=(--aptopt="$line"); done < <(apt_proxies)
+  ${exec_root:+exec} unshare --mount --pid --fork --kill-child --propagation private -- mmdebstrap --mode=root \
+    "${options[@]}" "$@" "$release" "$target" "${sources[@]}" 6>&- 7>&- 8>&- 9>&-
+}
+
 # host_ready: stops with one line where the commands cannot work here, before anything is changed;
 # then installs what the machine lacks of `setup.sh --packages host`, and nothing else.
 host_ready() {

@@ -30,8 +30,6 @@ twice=0
 state=$top/build/buildd
 mkdir -p "$state" build/deb || exit 1
 mapfile -t proxies < <(apt_proxies)
-proxy_options=()
-for line in "${proxies[@]}"; do proxy_options+=(--aptopt="$line"); done
 
 # --- The build root, made when this section or the archives change.
 read -r main_uri security_uri < <(archives) || fail "no Debian archive in this system's apt configuration"
@@ -40,10 +38,7 @@ key=$( { echo "$release $main_uri $security_uri"; sed -n '/^# --- The build root
 if [ "$(cat "$state/root.key" 2>/dev/null)" != "$key" ]; then
   rm -f "$state/root.tar" "$state/root.key"
   echo "package: making the $release build root (mmdebstrap, buildd variant)"
-  unshare --mount --pid --fork --kill-child --propagation private -- mmdebstrap --mode=root \
-    --variant=buildd --include=passwd "${proxy_options[@]}" "$release" "$state/root.tar" \
-    "deb $main_uri $release main" "deb $main_uri $release-updates main" \
-    "deb $security_uri $release-security main" >"$state/mmdebstrap.log" 2>&1 7>&- 8>&- 9>&- ||
+  make_root "$release" "$state/root.tar" --variant=buildd --include=passwd >"$state/mmdebstrap.log" 2>&1 ||
     { tail -n 20 "$state/mmdebstrap.log" >&2; fail "mmdebstrap could not make the build root"; }
   echo "$key" >"$state/root.key"
 fi

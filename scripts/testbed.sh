@@ -45,16 +45,15 @@ key=$( { echo "$release $main_uri $security_uri"; printf '%s\n' "${packages[@]}"
 if [ "$(cat "$state/root.key" 2>/dev/null)" != "$key" ]; then
   rm -f "$state/root.tar" "$state/root.key"
   echo "testbed: making the $release root for the as-installed tests" >&2
-  unshare --mount --pid --fork --kill-child --propagation private -- mmdebstrap --mode=root \
-    --variant=apt --architectures="$arch,armhf" --aptopt='APT::Install-Recommends "false"' --include="$(IFS=,; echo "${packages[*]}")" \
+  make_root "$release" "$state/root.tar" --variant=apt --architectures="$arch,armhf" \
+    --aptopt='APT::Install-Recommends "false"' --include="$(IFS=,; echo "${packages[*]}")" \
     --customize-hook="cp '$top/scripts/test-locales.gen' \"\$1/etc/locale.gen\"" \
     --customize-hook='chroot "$1" locale-gen' \
     --skip=essential/unlink --skip=cleanup/apt/cache \
     --customize-hook='keep=$(chroot "$1" dpkg-query -S /usr/bin/test | sed -n "1s/: .*//p")
       find "$1/var/cache/apt/archives" -maxdepth 1 -name "*.deb" ! -name "${keep}_*" -delete
       [ -n "$keep" ] && [ -n "$(find "$1/var/cache/apt/archives" -maxdepth 1 -name "${keep}_*.deb")" ]' \
-    "$release" "$state/root.tar" "deb $main_uri $release main" "deb $main_uri $release-updates main" \
-    "deb $security_uri $release-security main" >"$state/mmdebstrap.log" 2>&1 7>&- 8>&- 9>&- ||
+    >"$state/mmdebstrap.log" 2>&1 ||
     { tail -n 20 "$state/mmdebstrap.log" >&2; fail "mmdebstrap could not make the testbed root"; }
   echo "$key" >"$state/root.key"
 fi
