@@ -47,6 +47,7 @@ fail() {
   fi
   exit 1
 }
+source scripts/host.sh
 phase_start=$SECONDS
 phase() {  # NAME: reports the time the previous phase took
   log "$1 ($((SECONDS - phase_start)) s)"
@@ -136,17 +137,15 @@ boot() {
 # --- The guest's root: debootstrap's first stage here, its second at the first boot. Made again
 # when the package set, the release or this section change.
 image=$state/root.img
-mapfile -t main_uri < <(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' |
-  awk -v suite="$release_name" '$2 == suite { print $1; exit }')
-[ -n "${main_uri[0]-}" ] || fail "no $release_name archive in this system's apt configuration"
-root_key=$( { echo "$release_name ${main_uri[0]}"; printf '%s\n' "${packages[@]}"
+read -r main_uri _ < <(archives) || fail "no Debian archive in this system's apt configuration"
+root_key=$( { echo "$release_name $main_uri"; printf '%s\n' "${packages[@]}"
   sed -n '/^# --- The guest.s root/,/^# --- The package/p' "$0"; cat scripts/guest/first-boot.sh scripts/test-locales.gen; } |
   sha256sum | cut -d' ' -f1)
 if [ "$(cat "$state/root.key" 2>/dev/null)" != "$root_key" ]; then
   root=$state/root
   rm -rf "$root" "$image" "$state/root.key" "$state/first-boot" || exit 1
   debootstrap --foreign --arch=armhf --variant=minbase --extra-suites="$release_name-updates" \
-    --include="$(IFS=,; echo "${packages[*]}")" "$release_name" "$root" "${main_uri[0]}" \
+    --include="$(IFS=,; echo "${packages[*]}")" "$release_name" "$root" "$main_uri" \
     >"$state/debootstrap.log" 2>&1 || { tail -n 20 "$state/debootstrap.log"; fail "debootstrap's first stage failed"; }
   # The test locales, which the locales package makes at the first boot; busybox to power off.
   cp scripts/test-locales.gen "$root/etc/locale.gen"

@@ -1,6 +1,7 @@
 # Sourced by the commands that run on the machine itself (build.sh, check.sh, env.sh): what they
-# need of it, checked before anything is changed, and the one lock of a checkout. Expects $top
-# (the checkout) and a function fail MESSAGE.
+# need of it, checked before anything is changed, and the one lock of a checkout; and by those that
+# make or enter roots, there or in an environment (the archives, make_root, enter_root). Expects
+# $top (the checkout) and a function fail MESSAGE.
 
 releases=(bookworm trixie)
 
