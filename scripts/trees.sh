@@ -6,8 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 name=$(. /etc/os-release && echo "$PRETTY_NAME")
 
+# Warnings as errors, as the test command builds them: its legs then find the trees built.
 for preset in host armhf; do
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" -DWK_WERROR=ON >/dev/null
   cmake --build --preset "$preset"
 done
 bash scripts/package.sh
