@@ -16,6 +16,10 @@
 # clean root, the second time in another build directory, on another date, in another time zone,
 # under another umask, locale, environment, home directory, search path and CPU count, and they
 # must be the same bytes (diffoscope shows any difference in the log). Nothing is gathered.
+#
+# A plain build is not made again when build/deb holds every file of its .changes, as that build
+# left them, from the same tree, build root and options (build/deb/ARCH/tree.key): the build
+# command makes the packages, and the tests then take them as they are.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -94,8 +98,33 @@ inside='
     reprotest --verbosity=1 --store-dir=/build/out --vary=-user_group,-domain_host,-fileordering \
     --vary=locales.locale=de_DE.UTF-8 -c "$command" "${tree##*/}" "../*.deb" -- null
 '
+# tree_key ARCH: what a plain build for ARCH depends on: the tree's files as export_tree.sh takes
+# them, the scripts that make the build, the build root and the options.
+tree_key() {
+  { echo "$1 ${DEB_BUILD_OPTIONS-} ${DEB_BUILD_PROFILES-} $key $(stat -c '%s %Y' "$state/root.tar")"
+    sha256sum "$0" scripts/export_tree.sh scripts/release.sh
+    git ls-files -z --cached --others --exclude-standard | sort -z | xargs -0 sha256sum -- 2>/dev/null
+  } | sha256sum | cut -d' ' -f1
+}
+
+# built ARCH: the packages of that plain build are in build/deb, as it left them, from the tree as
+# it is now ($key_now).
+built() {
+  local changes=wrenkit_${version}_$1.changes
+  [ -s "build/deb/$changes" ] && [ "$(cat "build/deb/$1/tree.key" 2>/dev/null)" = "$key_now" ] &&
+    (cd build/deb && awk '/^Checksums-Sha256:/ { files = 1; next } /^[^ ]/ { files = 0 }
+      files { print $1 "  " $3 }' "$changes" | sha256sum --quiet --check --strict - 2>/dev/null)
+}
+
 for arch in "$@"; do
   work=$top/build/deb/$arch
+  if [ "$twice" = 0 ]; then
+    key_now=$(tree_key "$arch")
+    if built "$arch"; then
+      echo "package: the $arch packages of this tree are in build/deb already"
+      continue
+    fi
+  fi
   [ "$twice" = 0 ] || work=$top/build/deb/reproducible/$arch
   rm -rf --one-file-system "$work" && mkdir -p "$work/root" || exit 1
   tar -xf "$state/root.tar" -C "$work/root" || fail "cannot unpack the build root"
@@ -115,6 +144,7 @@ for arch in "$@"; do
   fi
   if [ "$twice" = 0 ]; then
     find "$work/root/build" -maxdepth 1 -type f -exec mv -f -t build/deb/ {} + || exit 1
+    echo "$key_now" >"$work/tree.key"
   elif grep -qxF "reproducible: built in locale de_DE.UTF-8 (Sonntag)" "$work/build.log"; then
     echo "package: $arch packages identical in both builds ($((SECONDS - start)) s)"
   else
