@@ -102,8 +102,9 @@ inside='
 # them, the scripts that make the build, the build root and the options.
 tree_key() {
   { echo "$1 ${DEB_BUILD_OPTIONS-} ${DEB_BUILD_PROFILES-} $key $(stat -c '%s %Y' "$state/root.tar")"
-    sha256sum "$0" scripts/export_tree.sh scripts/release.sh
-    git ls-files -z --cached --others --exclude-standard | sort -z | xargs -0 sha256sum -- 2>/dev/null
+    # By their paths in the tree, however this script was named.
+    sha256sum scripts/package.sh scripts/export_tree.sh scripts/release.sh
+    git ls-files -z --cached --others --exclude-standard | LC_ALL=C sort -z | xargs -0 sha256sum -- 2>/dev/null
   } | sha256sum | cut -d' ' -f1
 }
 
