@@ -51,6 +51,10 @@ done
 declare -A entered=()
 read -r beside_release beside_leg <<<"$beside"
 beside_log=build/$beside_release/$beside_leg.log
+# The packages the guest installs come first, as the release's other legs would have made them
+# before it: after the build command this finds them built.
+echo "== $beside_release: packages"
+bash scripts/env.sh "$beside_release" bash scripts/package.sh
 echo "== $beside_release: $beside_leg, beside the others (output: $beside_log)"
 mkdir -p "build/$beside_release"
 # In a process group of its own, so that an interrupted check ends it and all it started (the
