@@ -56,7 +56,6 @@ beside_log=build/$beside_release/$beside_leg.log
 echo "== $beside_release: packages"
 bash scripts/env.sh "$beside_release" bash scripts/package.sh
 echo "== $beside_release: $beside_leg, beside the others (output: $beside_log)"
-mkdir -p "build/$beside_release"
 # In a process group of its own, so that an interrupted check ends it and all it started (the
 # guest too) rather than leaving it to hold the checkout's lock.
 setsid bash scripts/env.sh "$beside_release" bash scripts/legs.sh "$beside_leg" >"$beside_log" 2>&1 </dev/null &

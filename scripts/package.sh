@@ -119,14 +119,15 @@ built() {
 
 for arch in "$@"; do
   work=$top/build/deb/$arch
-  if [ "$twice" = 0 ]; then
+  if [ "$twice" = 1 ]; then
+    work=$top/build/deb/reproducible/$arch
+  else
     key_now=$(tree_key "$arch")
     if built "$arch"; then
       echo "package: the $arch packages of this tree are in build/deb already"
       continue
     fi
   fi
-  [ "$twice" = 0 ] || work=$top/build/deb/reproducible/$arch
   rm -rf --one-file-system "$work" && mkdir -p "$work/root" || exit 1
   tar -xf "$state/root.tar" -C "$work/root" || fail "cannot unpack the build root"
   [ ${#proxies[@]} = 0 ] || printf '%s\n' "${proxies[@]}" >"$work/root/etc/apt/apt.conf.d/80wk-proxy"
