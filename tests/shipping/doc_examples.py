@@ -34,38 +34,23 @@ class DocError(Exception):
 
 # --- Extraction: (line, kind, lines of the block) from each document format.
 
-def blocks_markdown(lines):
-    mark = re.compile(r"^<!-- example: (.+) -->$")
+def marked_blocks(lines, mark, opens, closes, text):
+    """The blocks that open with a line for which opens() holds, each marked on the line before."""
+    mark = re.compile(mark)
     i = 0
     while i < len(lines):
-        m = mark.match(lines[i])
-        if lines[i].startswith("```"):
+        if opens(lines[i]):
             raise DocError(f"line {i + 1}: example block without a mark")
+        m = mark.match(lines[i])
         if m:
-            if i + 1 >= len(lines) or not lines[i + 1].startswith("```"):
+            if i + 1 >= len(lines) or not opens(lines[i + 1]):
                 raise DocError(f"line {i + 1}: mark without a block after it")
             end = i + 2
-            while end < len(lines) and lines[end] != "```":
+            while end < len(lines) and not closes(lines[end]):
                 end += 1
             if end == len(lines):
                 raise DocError(f"line {i + 2}: block never closed")
-            yield i + 2, m.group(1), lines[i + 2:end]
-            i = end
-        i += 1
-
-
-def blocks_texinfo(lines):
-    mark = re.compile(r"^@c example: (.+)$")
-    i = 0
-    while i < len(lines):
-        if lines[i] == "@example":
-            raise DocError(f"line {i + 1}: @example without a mark")
-        m = mark.match(lines[i])
-        if m:
-            if i + 1 >= len(lines) or lines[i + 1] != "@example":
-                raise DocError(f"line {i + 1}: mark without @example after it")
-            end = lines.index("@end example", i + 2)
-            yield i + 2, m.group(1), [texinfo_text(line, i + 3 + n) for n, line in enumerate(lines[i + 2:end])]
+            yield i + 2, m.group(1), [text(line, i + 3 + n) for n, line in enumerate(lines[i + 2:end])]
             i = end
         i += 1
 
@@ -109,30 +94,19 @@ def roff_text(line, number):
     return plain
 
 
-def blocks_manual_page(lines):
-    mark = re.compile(r'^\.\\" example: (.+)$')
-    i = 0
-    while i < len(lines):
-        if lines[i] == ".EX":
-            raise DocError(f"line {i + 1}: .EX without a mark")
-        m = mark.match(lines[i])
-        if m:
-            if i + 1 >= len(lines) or lines[i + 1] != ".EX":
-                raise DocError(f"line {i + 1}: mark without .EX after it")
-            end = lines.index(".EE", i + 2)
-            yield i + 2, m.group(1), [roff_text(line, i + 3 + n) for n, line in enumerate(lines[i + 2:end])]
-            i = end
-        i += 1
-
-
 def blocks(path):
     with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n")
     if path.endswith(".md"):
-        return list(blocks_markdown(lines))
-    if path.endswith(".texi"):
-        return list(blocks_texinfo(lines))
-    return list(blocks_manual_page(lines))
+        found = marked_blocks(lines, r"^<!-- example: (.+) -->$", lambda l: l.startswith("```"),
+                              lambda l: l == "```", lambda line, number: line)
+    elif path.endswith(".texi"):
+        found = marked_blocks(lines, r"^@c example: (.+)$", lambda l: l == "@example",
+                              lambda l: l == "@end example", texinfo_text)
+    else:
+        found = marked_blocks(lines, r'^\.\\" example: (.+)$', lambda l: l == ".EX",
+                              lambda l: l == ".EE", roff_text)
+    return list(found)
 
 
 # --- Transcripts: commands (a command goes on over the lines that bash needs to complete it)
