@@ -24,6 +24,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 INSTALLED_BIN = "/usr/lib/wrenkit/bin/"
 
@@ -113,6 +114,8 @@ def blocks(path):
 # and the output each must give.
 
 def incomplete(command):
+    if command.endswith("\\"):
+        return True
     check = subprocess.run(["bash", "-n", "-c", command], capture_output=True, text=True)
     return check.returncode != 0 and "unexpected end of file" in check.stderr
 
@@ -138,8 +141,7 @@ def transcript(lines, where):
 
 def run_transcript(steps, prelude, scratch, programs, where):
     """Runs the steps in one bash; returns the failures as texts."""
-    outputs = os.path.join(scratch, ".outputs")
-    os.makedirs(outputs, exist_ok=True)
+    outputs = tempfile.mkdtemp(dir=scratch, prefix=".outputs.")
     script = [f"source {prelude}", f"cd {scratch}"]
     for n, (command, _) in enumerate(steps):
         command = command.replace(INSTALLED_BIN, programs + "/")
