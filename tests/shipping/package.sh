@@ -55,7 +55,7 @@ expect() {
 }
 expect "$program" -rwxr-xr-x usr/lib/wrenkit/bin/test 'usr/lib/wrenkit/bin/[' usr/bin/launcher
 expect "$program" -rw-r--r-- usr/share/locale/{de,fr}/LC_MESSAGES/wrenkit.mo usr/share/info/wrenkit.info.gz \
-  usr/share/man/man1/{test.1wrenkit,'[.1wrenkit',launcher.1}.gz usr/share/doc/wrenkit/{copyright,changelog.gz}
+  usr/share/man/man1/{test.1wrenkit,'[.1wrenkit',launcher.1}.gz usr/share/doc/wrenkit/{copyright,changelog.gz,README.Debian}
 expect "$dev" -rw-r--r-- "usr/lib/$multiarch/wrenkit/daemon.o" "usr/lib/$multiarch/pkgconfig/wrenkit-daemon.pc" \
   usr/share/man/man3/daemon.3wrenkit.gz
 others=$(dpkg-deb -c "$system" | awk '$1 !~ /^d/ && $6 !~ /^\.\/usr\/share\/doc\/wrenkit-system-test\// { print $6 }')

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The examples of the README, the Info manual and the manual pages run against this build, as
+# doc_examples.py reads them: test, [ and launcher by their paths with the names the examples
+# use, our catalogues where test looks for them (German examples), the daemon object through a
+# pkg-config module that names it. The host tree runs the examples that compile natively, the armhf
+# tree (under its emulator) the cross-compiling ones.
+# Usage: doc_examples.sh TEST BRACKET LAUNCHER DAEMON_OBJECT PC_FILE CATALOGUE_TREE DOCUMENT...
+set -uo pipefail
+program_test=$1 program_bracket=$2 program_launcher=$3 object=$4 pc_file=$5 catalogues=$6
+source "$(dirname "$0")/../catalogue_mount.sh"
+shift 6
+
+when locales 'the examples, German among them' || exit 77
+installed de_DE.UTF-8 || exit 1
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+
+# The programs under the names and the installed path the examples use.
+programs=$work/bin
+mkdir "$programs" "$work/scratch" "$work/pkgconfig"
+declare -A build=([test]=$program_test ['[']=$program_bracket [launcher]=$program_launcher)
+# Under the emulator, its -0 sets argv[0].
+for name in test '[' launcher; do
+  if [ -n "$WK_EMULATOR" ]; then
+    printf '#!/usr/bin/env bash\nexec %s -0 %q %q "$@"\n' "$WK_EMULATOR" "/usr/lib/wrenkit/bin/$name" "${build[$name]}"
+  else
+    printf '#!/usr/bin/env bash\nexec -a %q %q "$@"\n' "/usr/lib/wrenkit/bin/$name" "${build[$name]}"
+  fi >"$programs/$name"
+  chmod 755 "$programs/$name"
+done
+
+# The module as the package installs it, naming this build's object.
+sed "s|^objectdir=.*|objectdir=$(dirname "$object")|" "$pc_file" >"$work/pkgconfig/wrenkit-daemon.pc"
+[ "$(basename "$object")" = daemon.o ] || { echo "FAIL: the object is not named daemon.o: $object"; exit 1; }
+
+prelude=$work/prelude.sh
+cat >"$prelude" <<PRELUDE
+wk_run() {
+  local name=\$1 program=\$2
+  shift 2
+  if [[ -n "$WK_EMULATOR" ]]; then
+    $WK_EMULATOR -0 "\$name" "\$program" "\$@"
+  else
+    (exec -a "\$name" "\$program" "\$@")
+  fi
+}
+test() { wk_run test $(printf %q "$program_test") "\$@"; }
+[() { wk_run '[' $(printf %q "$program_bracket") "\$@"; }
+launcher() { wk_run launcher $(printf %q "$program_launcher") "\$@"; }
+# The environments have no pkgconf of armhf, whose cross pkg-config reads the same module.
+if ! command -v arm-linux-gnueabihf-pkg-config >/dev/null; then
+  arm-linux-gnueabihf-pkg-config() { pkg-config "\$@"; }
+fi
+PRELUDE
+
+if [ -n "$WK_EMULATOR" ]; then
+  kinds=run,'run cross'
+  skip '!emulated' 'the examples that compile and link natively (run host)'
+else
+  kinds=run,'run host'
+  skip emulated 'the examples that cross-compile (run cross)'
+fi
+
+env -i PATH="$PATH" HOME="$work/scratch" LANG=C.UTF-8 PKG_CONFIG_PATH="$work/pkgconfig" \
+  WK_DOC_PROGRAMS="$programs" python3 "$(dirname "$0")/doc_examples.py" "$prelude" "$work/scratch" "$kinds" "$@"
+status=$?
+[ "$skip_failures" -eq 0 ] || exit 1
+exit $status
