@@ -168,7 +168,11 @@ enter_root() {
     ln -s /proc/self/fd/1 "$at/dev/stdout"
     ln -s /proc/self/fd/2 "$at/dev/stderr"
     if [ -e /etc/resolv.conf ]; then
-      rm -f "$at/etc/resolv.conf" && touch "$at/etc/resolv.conf"
+      # The mount point is made once, never removed on entry: removing it would detach the same
+      # mount of every other run inside (a shared environment), whose look-ups would then fail.
+      if [ -L "$at/etc/resolv.conf" ] || [ ! -f "$at/etc/resolv.conf" ]; then
+        rm -f "$at/etc/resolv.conf" && touch "$at/etc/resolv.conf"
+      fi
       mount --bind -o ro /etc/resolv.conf "$at/etc/resolv.conf"
     fi
     # pivot_root rather than chroot: inside a chroot the kernel refuses new user namespaces, in
