@@ -31,7 +31,7 @@ archives() {
 }
 
 # How often apt tries a failed download again, waiting longer each time (in the environments and
-# the roots of make_root): name look-ups here fail now and then for a few seconds.
+# the roots of make_root): a download that fails for a moment does not fail the run.
 apt_retries=8
 
 # apt_proxies: the machine's apt proxy settings, one "Acquire::...::Proxy ..." line each, as
