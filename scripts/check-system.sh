@@ -49,9 +49,34 @@ fail() {
 }
 source scripts/host.sh
 phase_start=$SECONDS
-phase() {  # NAME: reports the time the previous phase took
+# phase NAME: reports the time the previous phase took, and keeps it in build/system/phases
+# ("SECONDS NAME" a line) for the closing summary of scripts/check.sh.
+: >"$state/phases"
+phase() {
   log "$1 ($((SECONDS - phase_start)) s)"
+  echo "$((SECONDS - phase_start)) $1" >>"$state/phases"
   phase_start=$SECONDS
+}
+# dpkg_phases LOG: from dpkg's own log, the time spent unpacking and configuring, and the three
+# packages that took longest: each gap between two lines of the log belongs to the package of
+# the later line, and to the phase (unpacking, configuring) of the run of dpkg it stands in; a
+# gap before a run starts is debootstrap's own.
+dpkg_phases() {
+  awk 'function at(t,  p) { split(t, p, ":"); return p[1] * 3600 + p[2] * 60 + p[3] }
+    { now = at($2); gap = last == "" ? 0 : now - last; last = now }
+    $3 == "startup" { kind = $4 == "archives" ? "unpacking" : "configuring"; spent["between"] += gap; next }
+    { spent[kind] += gap; package = $3 == "status" ? $5 : $4; took[package] += gap }
+    END {
+      printf "dpkg: unpacking %d s, configuring %d s, between its runs %d s; longest:",
+        spent["unpacking"], spent["configuring"], spent["between"]
+      for (n = 0; n < 3; n++) {
+        best = ""
+        for (p in took) if (best == "" || took[p] > took[best]) best = p
+        if (best == "") break
+        printf " %s %d s", best, took[best]; delete took[best]
+      }
+      print ""
+    }' "$1" | while read -r line; do log "$line"; done
 }
 
 # What the guest holds (scripts/setup.sh keeps the list), and the Perl library the launcher was
@@ -118,65 +143,120 @@ cp scripts/guest/init "$initramfs/init" && chmod 755 "$initramfs/init" || exit 1
 (cd "$initramfs" && find . | cpio -o -H newc --quiet | gzip -1 >"$state/initramfs.gz") || fail "no initramfs"
 phase "kernel $release, initramfs with ${#load_order[@]} modules"
 
-# boot IMAGE SNAPSHOT SCRIPT RESULTS: boots the guest on IMAGE (SNAPSHOT: on, a throw-away
-# snapshot; off, written), running SCRIPT (a path inside the root), with RESULTS as its results
-# directory. The image's writes are not flushed to the disk (cache=unsafe): a snapshot is thrown
-# away, and a first boot that did not finish leaves no key, so its image is made again.
+# boot CPUS IMAGE SNAPSHOT SCRIPT RESULTS: boots the guest with CPUS processors on IMAGE (SNAPSHOT:
+# on, a throw-away snapshot; off, written), running SCRIPT (a path inside the root), with RESULTS
+# as its results directory. The image's writes are not flushed to the disk (cache=unsafe): a
+# snapshot is thrown away, and a first boot that did not finish leaves no key, so its image is made
+# again. Each emulated processor more makes every fork dearer, and the guest's work is mostly forks:
+# its processors are few whatever this machine has.
 boot() {
-  timeout --foreground 60m qemu-system-arm -M virt,highmem=off -cpu cortex-a15 -smp "$(nproc)" -m 1536 \
+  timeout --foreground 60m qemu-system-arm -M virt,highmem=off -cpu cortex-a15 -smp "$1" -m 1536 \
     -display none -monitor none -nic none -serial "file:$state/console.log" -no-reboot \
     -kernel "$boot/kernel/boot/vmlinuz-$release" -initrd "$state/initramfs.gz" \
-    -append "console=ttyAMA0 rdinit=/init panic=-1 quiet loglevel=3 wk.tree=$top wk.run=$3" \
-    -drive "file=$1,format=raw,if=none,id=root,snapshot=$2,cache=unsafe" -device virtio-blk-device,drive=root \
+    -append "console=ttyAMA0 rdinit=/init panic=-1 quiet loglevel=3 wk.tree=$top wk.run=$4" \
+    -drive "file=$2,format=raw,if=none,id=root,snapshot=$3,cache=unsafe" -device virtio-blk-device,drive=root \
     -fsdev "local,id=tree,path=$top,security_model=none,readonly=on" \
     -device virtio-9p-device,fsdev=tree,mount_tag=tree \
-    -fsdev "local,id=results,path=$4,security_model=none" \
+    -fsdev "local,id=results,path=$5,security_model=none" \
     -device virtio-9p-device,fsdev=results,mount_tag=results
 }
+# The suite's boot: ctest runs as many tests at once as the guest has processors.
+suite_cpus=${WK_GUEST_CPUS:-2}
 
-# --- The guest's root: debootstrap's first stage here, its second at the first boot. Made again
-# when the package set, the release or this section change.
+# static_emulator: a statically linked qemu-arm of this environment. The binfmt_misc entry's F flag
+# has the kernel open it at once; a dynamic one would look for its loader in the guest's root.
+static_emulator() {
+  local candidate
+  for candidate in /usr/bin/qemu-arm-static /usr/bin/qemu-arm; do
+    [ -x "$candidate" ] && file -L "$candidate" | grep -q 'statically linked\|static-pie linked' &&
+      { echo "$candidate"; return; }
+  done
+  return 1
+}
+
+# configure_emulated ROOT RESULTS: configure.sh in ROOT, under user-mode emulation of ARM: root of a
+# user namespace of its own, where the kernel gives a binfmt_misc instance of its own (Linux 6.7 and
+# later) in which the emulator is registered; the machine's registrations stay as they are. Status
+# 3 where this kernel or environment cannot do it.
+configure_emulated() {
+  local emulator
+  emulator=$(static_emulator) || { log "no statically linked qemu-arm here"; return 3; }
+  mkdir -p "$1/wk/results" || return
+  in_own_user_namespace bash -c '
+    mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null || exit 3
+    magic="\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x28\x00"
+    mask="\xff\xff\xff\xff\xff\xff\xff\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff"
+    printf "%s" ":wk-arm:M::$magic:$mask:$2:F" >/proc/sys/fs/binfmt_misc/register || exit 3
+    # container=lxc: debootstrap makes no device nodes here (a user namespace may not); the first
+    # stage made them.
+    container=lxc chroot "$1" /wk/configure.sh /wk/results
+  ' configure "$1" "$emulator"
+  local status=$?
+  mv "$1"/wk/results/* "$2/" 2>/dev/null
+  rmdir "$1/wk/results"
+  return "$status"
+}
+
+# --- The guest's root: debootstrap's first stage here; its second, with the system's own
+# configuration, under user-mode emulation where this machine's kernel allows it, at the first
+# boot on the ARM kernel otherwise. Made again when the package set, the release or this section
+# change.
 image=$state/root.img
 read -r main_uri _ < <(archives) || fail "no Debian archive in this system's apt configuration"
 root_key=$( { echo "$release_name $main_uri"; printf '%s\n' "${packages[@]}"
-  sed -n '/^# --- The guest.s root/,/^# --- The package/p' "$0"; cat scripts/guest/first-boot.sh scripts/test-locales.gen; } |
+  sed -n '/^# --- The guest.s root/,/^# --- The package/p' "$0"
+  cat scripts/guest/first-boot.sh scripts/guest/configure.sh scripts/test-locales.gen; } |
   sha256sum | cut -d' ' -f1)
 if [ "$(cat "$state/root.key" 2>/dev/null)" != "$root_key" ]; then
   root=$state/root
-  rm -rf "$root" "$image" "$state/root.key" "$state/first-boot" || exit 1
-  debootstrap --foreign --arch=armhf --variant=minbase --extra-suites="$release_name-updates" \
+  first=$state/first-boot
+  rm -rf "$root" "$image" "$state/root.key" "$first" || exit 1
+  mkdir -p "$first"
+  # debootstrap fetches each package with wget: one that fails for a moment, a failed name look-up
+  # included, is tried again, as apt does (scripts/host.sh).
+  printf '%s\n' 'tries = 30' 'waitretry = 10' 'retry_on_host_error = on' >"$state/wgetrc"
+  WGETRC=$state/wgetrc debootstrap --foreign --arch=armhf --variant=minbase --extra-suites="$release_name-updates" \
     --include="$(IFS=,; echo "${packages[*]}")" "$release_name" "$root" "$main_uri" \
     >"$state/debootstrap.log" 2>&1 || { tail -n 20 "$state/debootstrap.log"; fail "debootstrap's first stage failed"; }
-  # The test locales, which the locales package makes at the first boot; busybox to power off.
+  # The test locales, which the locales package makes when it is configured; busybox to power off.
   cp scripts/test-locales.gen "$root/etc/locale.gen"
-  # dpkg without its syncs for the first boot only (first-boot.sh removes this): an image cut
-  # short is made again, never used.
+  # dpkg without its syncs while the system is configured (configure.sh removes this): an image
+  # cut short is made again, never used.
   echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/wk-first-boot"
   cp "$state/busybox" "$root/sbin/busybox" && mkdir -p "$root/wk" &&
-    cp scripts/guest/first-boot.sh "$root/wk/first-boot.sh" || exit 1
+    cp scripts/guest/first-boot.sh scripts/guest/configure.sh "$root/wk/" || exit 1
+  phase "debootstrap's first stage"
+  configure_emulated "$root" "$first"
+  configured=$?
+  [ "$configured" != 3 ] || log "no user-mode emulation here: the system configures itself at its first boot on the ARM kernel"
   size=$(($(du -sm "$root" | cut -f1) * 2 + 1024))
   mke2fs -q -t ext4 -L wk-root -d "$root" "$image" "${size}M" || fail "making the root file system failed"
   rm -rf "$root"
-  phase "debootstrap's first stage: $(du -h --apparent-size "$image" | cut -f1) image"
-  first=$state/first-boot
-  mkdir -p "$first"
-  boot "$image" off /wk/first-boot.sh "$first"
+  if [ "$configured" = 3 ]; then
+    phase "root file system, $(du -h --apparent-size "$image" | cut -f1)"
+    # One processor: the second stage runs one program at a time.
+    boot 1 "$image" off /wk/first-boot.sh "$first"
+    how="first boot on the ARM kernel"
+  else
+    how="second stage under user-mode emulation"
+  fi
   [ "$(cat "$first/first-boot-status" 2>/dev/null)" = 0 ] ||
-    { tail -n 30 "$first/second-stage.log" "$state/console.log" 2>/dev/null; fail "the guest's first boot failed (see $first)"; }
-  [ ! -s "$first/audit" ] || { cat "$first/audit"; fail "dpkg --audit is not empty after the first boot"; }
+    { tail -n 30 "$first/second-stage.log" "$state/console.log" 2>/dev/null; fail "configuring the guest failed ($how; see $first)"; }
+  [ ! -s "$first/audit" ] || { cat "$first/audit"; fail "dpkg --audit is not empty after the $how"; }
   # Every installed package's dependencies met, as apt sees them: apt installs nothing otherwise.
   [ "$(cat "$first/apt-check-status" 2>/dev/null)" = 0 ] ||
-    { cat "$first/apt-check"; fail "apt-get check finds unmet dependencies after the first boot"; }
+    { cat "$first/apt-check"; fail "apt-get check finds unmet dependencies after the $how"; }
   # What only maintainer scripts make: an alternative, and the locales the system made itself.
-  [ -s "$first/awk" ] || fail "no /etc/alternatives/awk after the first boot"
+  [ -s "$first/awk" ] || fail "no /etc/alternatives/awk after the $how"
   # As locale -a names them: de_DE.UTF-8 is de_DE.utf8.
   for name in $(sed -En '/^#/d; s/ .*//; s/-//g; s/\.(.*)/.\L\1/p' scripts/test-locales.gen); do
-    grep -qx "$name" "$first/locales" || fail "the first boot made no locale $name"
+    grep -qx "$name" "$first/locales" || fail "the $how made no locale $name"
   done
   echo "$root_key" >"$state/root.key"
-  phase "first boot: second stage, awk -> $(cat "$first/awk"), locales $(tr '\n' ' ' <"$first/locales")"
+  phase "$how: awk -> $(cat "$first/awk"), locales $(tr '\n' ' ' <"$first/locales")"
+  [ ! -s "$first/dpkg.log" ] || dpkg_phases "$first/dpkg.log"
 else
-  phase "guest root as configured at its first boot"
+  phase "guest root as configured before"
 fi
 
 # --- The packages of this release and an export of the source tree with its as-installed tests.
@@ -197,7 +277,7 @@ rm -rf "$results" && mkdir -p "$results" || exit 1
   [ -n "$packages_missing" ] || echo "debs=$(ls -d "$state"/package/*.deb | tr '\n' ' ')"
   echo "ctest_args=${*:+$(printf '%q ' "$@")}"
 } >"$results/request"
-boot "$image" on "$top/scripts/guest/suite.sh" "$results"
+boot "$suite_cpus" "$image" on "$top/scripts/guest/suite.sh" "$results"
 phase "guest ran"
 
 [ -s "$results/status" ] ||

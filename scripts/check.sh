@@ -3,7 +3,7 @@
 # (scripts/env.sh): the host, armhf (under qemu-arm) and sanitizer trees, the armhf-system tree on a
 # real ARM kernel with the package's as-installed tests there (autopkgtest), the same tests for the
 # build machine's architecture in a throw-away root, and the packages' reproducibility
-# (scripts/legs.sh runs them; Debian 13's real-kernel leg beside the others, see below). Installs
+# (scripts/legs.sh runs them; the real-kernel legs beside the others, see below). Installs
 # on this machine only what the environments need from it.
 #
 # Each leg leaves its results in build/RELEASE/results/LEG; this is the one place that adds them
@@ -25,22 +25,12 @@ legs=(host armhf sanitize armhf-system "autopkgtest-$native" reproducible)
 results_of() {
   case $1 in armhf-system) echo armhf-system autopkgtest-armhf ;; *) echo "$1" ;; esac
 }
-# Legs left out for time, "RELEASE LEG", each counted as skipped by name. Cold on two cores the
-# whole set takes well over the 45 minutes the test command has: a guest's first boot alone
-# (debootstrap's second stage under emulation) takes about 16 minutes. So Debian 12's real-kernel
-# leg goes first, then Debian 13's sanitizer tree; both still run by hand:
-#   bash scripts/env.sh bookworm bash scripts/legs.sh armhf-system
-#   bash scripts/env.sh trixie bash scripts/legs.sh sanitize
-cuts=("bookworm armhf-system" "trixie sanitize")
-# The leg started first and run beside all the others, "RELEASE LEG": Debian 13's real-kernel leg
-# takes longer than the rest together, and its emulated first boot keeps about one core busy, so
-# the other core does the other legs meanwhile. Its output is kept in build/RELEASE/LEG.log and
-# shown once the others are done.
-beside="trixie armhf-system"
-
-is_cut() {  # RELEASE LEG
-  printf '%s\n' "${cuts[@]}" | grep -qxF "$1 $2"
-}
+# The real-kernel legs take longest (each guest's tests run under full-system emulation), so they
+# start first and run beside all the others, in a process group of their own, their output kept in
+# build/RELEASE/armhf-system.log and shown once the others are done. Each keeps its emulated
+# processors few (scripts/check-system.sh): with four cores or more both guests run at once, with
+# fewer one after the other, so that the other legs keep a core.
+beside_leg=armhf-system
 
 for release in "${releases[@]}"; do
   rm -rf "build/$release/results"
@@ -49,43 +39,65 @@ done
 # entered["RELEASE"], entered["RELEASE LEG"]: the exit status of scripts/env.sh for a release's
 # legs, or for the one run beside them.
 declare -A entered=()
-read -r beside_release beside_leg <<<"$beside"
-beside_log=build/$beside_release/$beside_leg.log
-# The packages the guest installs come first, as the release's other legs would have made them
-# before it: after the build command this finds them built.
-echo "== $beside_release: packages"
-bash scripts/env.sh "$beside_release" bash scripts/package.sh
-echo "== $beside_release: $beside_leg, beside the others (output: $beside_log)"
-# In a process group of its own, so that an interrupted check ends it and all it started (the
-# guest too) rather than leaving it to hold the checkout's lock.
-setsid bash scripts/env.sh "$beside_release" bash scripts/legs.sh "$beside_leg" >"$beside_log" 2>&1 </dev/null &
-beside_pid=$!
-trap 'kill -KILL -- "-$beside_pid" 2>/dev/null; exit 130' INT TERM HUP
+# The packages the guests install come first, as the release's other legs would have made them
+# before: after the build command this finds them built.
+for release in "${releases[@]}"; do
+  echo "== $release: packages"
+  bash scripts/env.sh "$release" bash scripts/package.sh
+done
+# beside RELEASE...: the real-kernel leg of each RELEASE, one after the other; each leg's exit
+# status in build/RELEASE/armhf-system.status.
+beside() {
+  local release
+  for release in "$@"; do
+    bash scripts/env.sh "$release" bash scripts/legs.sh "$beside_leg" >"build/$release/$beside_leg.log" 2>&1 </dev/null
+    echo $? >"build/$release/$beside_leg.status"
+  done
+}
+for release in "${releases[@]}"; do
+  rm -f "build/$release/$beside_leg.status"
+  echo "== $release: $beside_leg, beside the others (output: build/$release/$beside_leg.log)"
+done
+beside_pids=()
+if [ "$(nproc)" -ge 4 ]; then
+  for release in "${releases[@]}"; do
+    setsid bash -c "$(declare -f beside); beside_leg=$beside_leg; beside $release" &
+    beside_pids+=($!)
+  done
+else
+  setsid bash -c "$(declare -f beside); beside_leg=$beside_leg; beside ${releases[*]}" &
+  beside_pids+=($!)
+fi
+# An interrupted check ends the legs beside and all they started (the guests too) rather than
+# leaving them to hold the checkout's lock.
+trap 'for pid in "${beside_pids[@]}"; do kill -KILL -- "-$pid" 2>/dev/null; done; exit 130' INT TERM HUP
 
 for release in "${releases[@]}"; do
   run=()
   for leg in "${legs[@]}"; do
-    is_cut "$release" "$leg" || [ "$release $leg" = "$beside" ] || run+=("$leg")
+    [ "$leg" = "$beside_leg" ] || run+=("$leg")
   done
   echo "== $release: ${run[*]}"
   bash scripts/env.sh "$release" bash scripts/legs.sh "${run[@]}"
   entered[$release]=$?
 done
 
-echo "== $beside_release: $beside_leg (beside the others)"
-tail -n +1 --pid="$beside_pid" -f "$beside_log"
-wait "$beside_pid"
-entered[$beside]=$?
+for pid in "${beside_pids[@]}"; do
+  wait "$pid"
+done
 trap - INT TERM HUP
+for release in "${releases[@]}"; do
+  echo "== $release: $beside_leg (beside the others)"
+  cat "build/$release/$beside_leg.log"
+  entered["$release $beside_leg"]=$(cat "build/$release/$beside_leg.status" 2>/dev/null || echo "no status")
+done
 
 passed=0 failed=0 skipped=0 lines=()
 for release in "${releases[@]}"; do
   for leg in "${legs[@]}"; do
     for part in $(results_of "$leg"); do
       file=build/$release/results/$part
-      if is_cut "$release" "$leg"; then
-        skipped=$((skipped + 1)) lines+=("skipped: $release: $part: the whole leg (left out for time)")
-      elif [ ! -s "$file" ]; then
+      if [ ! -s "$file" ]; then
         failed=$((failed + 1))
         status=${entered["$release $leg"]-${entered[$release]}}
         lines+=("failed: $release: $part: gave no count (scripts/env.sh $release exited with $status)")
@@ -100,6 +112,15 @@ for release in "${releases[@]}"; do
       fi
     done
   done
+done
+# The time of each leg, and the longest phase of each guest (scripts/check-system.sh keeps them),
+# so that a change that makes one slower shows at once.
+for release in "${releases[@]}"; do
+  for leg in "${legs[@]}"; do
+    echo "time: $release: $leg: $(cat "build/$release/results/$leg.time" 2>/dev/null || echo "?") s"
+  done
+  sort -rn "build/$release/system/phases" 2>/dev/null | head -n 1 |
+    sed "s/^\([0-9]*\) \(.*\)/time: $release: guest's longest phase: \2 (\1 s)/"
 done
 echo "check: ran for $((SECONDS / 60)) min $((SECONDS % 60)) s"
 [ ${#lines[@]} -eq 0 ] || printf '%s\n' "${lines[@]}" | sort -s -k1,1r

@@ -66,6 +66,8 @@ enter() {
   for name in $(compgen -e); do
     case $name in WK_ENV_DIR) ;; WK_* | http_proxy | https_proxy | no_proxy) environment+=("$name=${!name}") ;; esac
   done
+  # apt tries a failed download again, waiting longer each time (scripts/host.sh).
+  echo "Acquire::Retries \"$apt_retries\";" >"$at/etc/apt/apt.conf.d/80wk-retries"
   # The machine's apt proxy settings, as they are now.
   if [ ${#proxies[@]} -gt 0 ]; then
     printf '%s\n' "${proxies[@]}" >"$at/etc/apt/apt.conf.d/80wk-proxy"

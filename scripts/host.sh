@@ -30,6 +30,10 @@ archives() {
       END { if (m != "" && s != "") print m, s }'
 }
 
+# How often apt tries a failed download again, waiting longer each time (in the environments and
+# the roots of make_root): a download that fails for a moment does not fail the run.
+apt_retries=8
+
 # apt_proxies: the machine's apt proxy settings, one "Acquire::...::Proxy ..." line each, as
 # apt-config shows them; mmdebstrap and apt inside the environments take the same.
 apt_proxies() {
@@ -57,6 +61,7 @@ make_root() {
   local -a sources options=()
   mapfile -t sources < <(archive_sources "$release")
   [ ${#sources[@]} = 3 ] || return 1
+  options+=(--aptopt="Acquire::Retries \"$apt_retries\"")
   while read -r line; do options+=(--aptopt="$line"); done < <(apt_proxies)
   ${exec_root:+exec} unshare --mount --pid --fork --kill-child --propagation private -- mmdebstrap --mode=root \
     "${options[@]}" "$@" "$release" "$target" "${sources[@]}" 6>&- 7>&- 8>&- 9>&-
@@ -124,8 +129,8 @@ hold_lock() {
 # root file system ROOT, with a clean environment of the variables named, and each SOURCE of this
 # machine bound at TARGET inside: in private mount and PID namespaces, the root bound onto itself
 # (so that / is a mount point inside), tmpfs /tmp and /run, /proc, a read-only /sys and a /dev of
-# its own with a devpts instance; then chroot. Every mount dies with the namespaces, and every
-# process with COMMAND (--kill-child): nothing stays behind on the machine. By hand, because
+# its own with a devpts instance; then ROOT becomes the root (pivot_root). Every mount dies with
+# the namespaces, and every process with COMMAND (--kill-child): nothing stays behind on the machine. By hand, because
 # mmdebstrap makes roots but does not enter them, and systemd-nspawn would need systemd running on
 # the machine. With exec_root set, the shell becomes the command.
 enter_root() {
@@ -170,6 +175,36 @@ enter_root() {
       fi
       mount --bind -o ro /etc/resolv.conf "$at/etc/resolv.conf"
     fi
-    exec chroot "$at" /usr/bin/env -i "$@"
+    # pivot_root rather than chroot: inside a chroot the kernel refuses new user namespaces, in
+    # which the guest is configured (scripts/check-system.sh). The root of the machine, stacked on
+    # the new one by "pivot_root . .", is detached at once.
+    cd "$at"
+    pivot_root . .
+    umount -l .
+    cd /
+    exec /usr/bin/env -i "$@"
   ' enter "$at" "${binds[@]}" -- "$@"
+}
+
+# in_own_user_namespace COMMAND [ARG...]: runs COMMAND as root of a new user namespace that maps
+# every user and group id to itself (maintainer scripts chown to system ids), with mount, PID and
+# network namespaces of its own and a /proc of its PID namespace. Inside scripts/env.sh's
+# environments too: they are entered by pivot_root, not chroot, where the kernel refuses new user
+# namespaces. The maps are written here because unshare maps more than one id only through
+# newuidmap, which would need ranges in /etc/subuid and /etc/subgid; root may write them itself.
+in_own_user_namespace() {
+  local pid own
+  # The child waits for its maps, the parent for the child's new namespace; neither hangs if the
+  # other has ended.
+  unshare --user -- bash -c 'until read -r _ </proc/self/uid_map; do sleep 0.01; done
+    exec unshare --mount --pid --net --fork --mount-proc --propagation private -- "$@"' unshare "$@" &
+  pid=$!
+  own=$(readlink /proc/self/ns/user)
+  while kill -0 "$pid" 2>/dev/null && [ "$(readlink "/proc/$pid/ns/user")" = "$own" ]; do sleep 0.01; done
+  if ! { echo "0 0 4294967295" >"/proc/$pid/uid_map" && echo "0 0 4294967295" >"/proc/$pid/gid_map"; } 2>/dev/null; then
+    kill "$pid" 2>/dev/null
+    wait "$pid"
+    return 1
+  fi
+  wait "$pid"
 }

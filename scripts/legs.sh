@@ -10,7 +10,7 @@
 #   reproducible            the packages of the build machine's architecture and armhf, built twice
 # Each leg leaves its results in build/results/LEG: one line a test, "passed NAME", "failed NAME"
 # or "skipped NAME"; a leg that cannot count its tests leaves "failed WHY". scripts/check.sh adds
-# them up. The file is written when the leg ends: a leg that ends without one gave no count.
+# them up, and shows each leg's time in seconds, which it leaves in LEG.time. The file is written when the leg ends: a leg that ends without one gave no count.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 results=$PWD/build/results
@@ -53,4 +53,5 @@ for leg in "$@"; do
     *) echo "legs: unknown leg '$leg'" >&2; echo "failed no such leg" | record "$leg" ;;
   esac
   echo "== $leg: $((SECONDS - start)) s"
+  echo "$((SECONDS - start))" >"$results/$leg.time"
 done

@@ -23,15 +23,17 @@ host_packages() {
 }
 
 build_packages() {  # RELEASE
-  local clang_runtime
+  # static_emulator: a statically linked qemu-arm, which the real-kernel guest's second stage runs
+  # under (scripts/check-system.sh); Debian 13's qemu-user is linked so itself.
+  local clang_runtime static_emulator
   case $1 in
-    bookworm) clang_runtime=libclang-rt-14-dev ;;
-    trixie) clang_runtime=libclang-rt-dev ;;
+    bookworm) clang_runtime=libclang-rt-14-dev static_emulator=qemu-user-static ;;
+    trixie) clang_runtime=libclang-rt-dev static_emulator= ;;
     *) echo "setup: unknown release '$1' (bookworm, trixie)" >&2; return 1 ;;
   esac
   printf '%s\n' \
     build-essential cmake ninja-build g++ binutils file perl git ca-certificates \
-    g++-arm-linux-gnueabihf crossbuild-essential-armhf qemu-user \
+    g++-arm-linux-gnueabihf crossbuild-essential-armhf qemu-user $static_emulator \
     libperl-dev libperl-dev:armhf \
     libgtest-dev libgtest-dev:armhf libbenchmark-dev libstdc++6:armhf \
     clang "$clang_runtime" \
@@ -55,16 +57,17 @@ testbed_packages() {  # RELEASE
   printf "%s\n" gcc-arm-linux-gnueabihf libc6-dev:armhf pkgconf:armhf
 }
 
-# The guest runs the armhf-system tree, then the as-installed tests: the core tools, the Perl
-# library's modules and programs (prove, json_pp), setpriv, unshare and script, python3 for a
-# socket fixture, the C++ runtime of the test programs, ctest to run them, and the character maps
-# and locale sources from which a test makes a locale with localedef (which reads the compressed
-# maps through gzip). The Perl library the launcher links is added by scripts/check-system.sh: it
-# is the one the release's libperl-dev names.
+# The guest runs the armhf-system tree, then the as-installed tests. Its base (debootstrap's
+# minbase: the Essential and required packages) has the core tools, setpriv, unshare and script,
+# the C++ runtime of the test programs, and gzip, through which localedef reads the compressed
+# character maps of the locales package when a test makes a locale. Listed is only what the base
+# lacks: the Perl library's modules and programs (prove, json_pp) and ctest to run the tests; the
+# as-installed tests' list brings python3 for a socket fixture and the locales. The Perl library
+# the launcher links is added by scripts/check-system.sh: it is the one the release's libperl-dev
+# names.
 guest_packages() {  # RELEASE
   as_installed_packages "$1" || return
-  printf '%s\n' bash coreutils findutils grep sed mawk diffutils util-linux bsdutils mount \
-    libc-bin gzip perl libstdc++6 cmake
+  printf '%s\n' perl cmake
   # Debian 12's init-system-helpers depends on usr-is-merged, which debootstrap merges /usr
   # without: apt would find the system broken and install nothing.
   [ "$1" != bookworm ] || echo usr-is-merged

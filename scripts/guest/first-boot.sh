@@ -1,29 +1,7 @@
 #!/bin/sh
-# The guest's first boot, as its init: debootstrap's second stage installs every package with
-# dpkg, maintainer scripts included, on the ARM kernel; then the system's own locale-gen makes the
-# test locales listed in /etc/locale.gen. What the build side checks lands in /mnt/results.
-export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C
-results=/mnt/results
-mount -t proc proc /proc && mount -t sysfs sysfs /sys &&
-  mkdir -p /dev/pts && mount -t devpts -o newinstance,ptmxmode=0666 devpts /dev/pts
-status=0
-/debootstrap/debootstrap --second-stage >"$results/second-stage.log" 2>&1 || status=1
-if [ "$status" = 0 ]; then
-  # The locales package made them when it was configured, from /etc/locale.gen; what it left out
-  # the system's locale-gen makes now.
-  locale-gen --keep-existing >"$results/locale-gen.log" 2>&1 || status=1
-  # dpkg syncs again from now on, as on any system.
-  rm -f /etc/dpkg/dpkg.cfg.d/wk-first-boot
-  # Nothing to fetch from: the guest has no network, and autopkgtest brings its own archive.
-  : >/etc/apt/sources.list
-  rm -f /etc/apt/sources.list.d/*
-  echo wrenkit-arm >/etc/hostname
-  dpkg --audit >"$results/audit" 2>&1
-  apt-get check >"$results/apt-check" 2>&1
-  echo $? >"$results/apt-check-status"
-  locale -a >"$results/locales" 2>&1
-  readlink /etc/alternatives/awk >"$results/awk" 2>&1
-fi
-echo "$status" >"$results/first-boot-status"
+# The guest's first boot on the ARM kernel, as its init, where this machine's kernel cannot emulate
+# ARM programs for a user namespace of its own (scripts/check-system.sh): the system configures
+# itself (configure.sh), with what the build side checks in /mnt/results, and powers off.
+/wk/configure.sh /mnt/results
 sync
 /sbin/busybox poweroff -f

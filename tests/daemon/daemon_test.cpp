@@ -54,7 +54,6 @@ extern "C" int WK_PASTE(__wrap_, WK_STATUS_QUERY)(int fd, struct stat* status)
 namespace {
 
 constexpr int descriptor_limit = 1024;
-constexpr int record_wait_ms = 60000;
 constexpr uid_t nobody = 65534;
 
 enum class null_device_fixture { real, regular_file, other_character_device, missing };
@@ -338,8 +337,10 @@ bool read_records(const int fd, std::vector<record>& records)
     record r;
     size_t have = 0;
     for (;;) {
+        // No deadline of our own: an emulated system may take minutes for one record, and ctest's
+        // timeout ends a run whose records never end.
         pollfd wait_for{fd, POLLIN, 0};
-        if (poll(&wait_for, 1, record_wait_ms) != 1)
+        if (poll(&wait_for, 1, -1) != 1)
             return false;
         const ssize_t n = read(fd, reinterpret_cast<char*>(&r) + have, sizeof r - have);
         if (n <= 0)
@@ -399,7 +400,7 @@ protected:
             run_caller(s, dir);
         }
         close(report[1]);
-        EXPECT_TRUE(read_records(report[0], result.records)) << "no end of the records in time";
+        EXPECT_TRUE(read_records(report[0], result.records)) << "the records could not be read to their end";
         close(report[0]);
         waitpid(result.caller_pid, &result.caller_status, 0);
         if (reaping_orphans) {
