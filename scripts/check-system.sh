@@ -187,6 +187,9 @@ configure_emulated() {
     magic="\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x28\x00"
     mask="\xff\xff\xff\xff\xff\xff\xff\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff"
     printf "%s" ":wk-arm:M::$magic:$mask:$2:F" >/proc/sys/fs/binfmt_misc/register || exit 3
+    # The sysfs of the environment, bound: in a user namespace the kernel lets a new one be mounted
+    # only as that one is, and through the new mount interface (the mount of Debian 13) not at all.
+    mount --rbind /sys "$1/sys" || exit 3
     # container=lxc: debootstrap makes no device nodes here (a user namespace may not); the first
     # stage made them.
     container=lxc chroot "$1" /wk/configure.sh /wk/results

@@ -7,9 +7,9 @@
 # user-mode emulation (scripts/check-system.sh).
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C
 results=$1
-# sysfs read-only: nothing here changes the kernel's settings, and in a user namespace it may be
-# mounted only as the machine's own is (read-only in scripts/env.sh's environments).
-mount -t proc proc /proc && mount -t sysfs -o ro sysfs /sys &&
+# Under user-mode emulation /sys comes bound from outside (scripts/check-system.sh). Read-only:
+# nothing here changes the kernel's settings.
+{ mountpoint -q /proc || mount -t proc proc /proc; } && { mountpoint -q /sys || mount -t sysfs -o ro sysfs /sys; } &&
   mkdir -p /dev/pts && mount -t devpts -o newinstance,ptmxmode=0666 devpts /dev/pts
 status=0
 /debootstrap/debootstrap --second-stage >"$results/second-stage.log" 2>&1 || status=1
