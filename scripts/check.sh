@@ -39,34 +39,53 @@ done
 # entered["RELEASE"], entered["RELEASE LEG"]: the exit status of scripts/env.sh for a release's
 # legs, or for the one run beside them.
 declare -A entered=()
-# The packages the guests install come first, as the release's other legs would have made them
-# before: after the build command this finds them built.
-for release in "${releases[@]}"; do
-  echo "== $release: packages"
-  bash scripts/env.sh "$release" bash scripts/package.sh
-done
-# beside RELEASE...: the real-kernel leg of each RELEASE, one after the other; each leg's exit
+# packages RELEASE: the release's packages, which its guest installs and the other legs test
+# (they find them built, as after the build command); package.sh's exit status goes to
+# build/RELEASE/packages.status, for whoever waits for them.
+packages() {
+  echo "== $1: packages"
+  bash scripts/env.sh "$1" bash scripts/package.sh
+  echo $? >"build/$1/packages.status"
+}
+# beside OWN RELEASE...: for each RELEASE, one after the other, its real-kernel leg once its
+# packages are there: made here first where OWN is 1, else made by the foreground; the leg's exit
 # status in build/RELEASE/armhf-system.status.
 beside() {
-  local release
+  local own=$1 release
+  shift
   for release in "$@"; do
+    if [ "$own" = 1 ]; then
+      packages "$release" >"build/$release/packages.log" 2>&1 </dev/null
+    fi
+    until [ -e "build/$release/packages.status" ]; do sleep 5; done
     bash scripts/env.sh "$release" bash scripts/legs.sh "$beside_leg" >"build/$release/$beside_leg.log" 2>&1 </dev/null
     echo $? >"build/$release/$beside_leg.status"
   done
 }
-for release in "${releases[@]}"; do
-  rm -f "build/$release/$beside_leg.status"
-  echo "== $release: $beside_leg, beside the others (output: build/$release/$beside_leg.log)"
-done
+# start_beside OWN RELEASE...: beside in a process group of its own.
 beside_pids=()
+start_beside() {
+  local release
+  for release in "${@:2}"; do
+    echo "== $release: $beside_leg, beside the others (output: build/$release/$beside_leg.log)"
+  done
+  setsid bash -c "$(declare -f packages beside); beside_leg=$beside_leg; beside $*" </dev/null &
+  beside_pids+=($!)
+}
+for release in "${releases[@]}"; do
+  rm -f "build/$release/$beside_leg.status" "build/$release/packages.status" "build/$release/packages.log"
+done
+# With four cores or more each release's packages and guest go in a chain of their own, from the
+# start; with fewer one chain takes the guests in turn, the foreground making the packages.
 if [ "$(nproc)" -ge 4 ]; then
   for release in "${releases[@]}"; do
-    setsid bash -c "$(declare -f beside); beside_leg=$beside_leg; beside $release" &
-    beside_pids+=($!)
+    start_beside 1 "$release"
   done
 else
-  setsid bash -c "$(declare -f beside); beside_leg=$beside_leg; beside ${releases[*]}" &
-  beside_pids+=($!)
+  start_beside 0 "${releases[@]}"
+  for release in "${releases[@]}"; do
+    packages "$release"
+  done
 fi
 # An interrupted check ends the legs beside and all they started (the guests too) rather than
 # leaving them to hold the checkout's lock.
@@ -77,6 +96,8 @@ for release in "${releases[@]}"; do
   for leg in "${legs[@]}"; do
     [ "$leg" = "$beside_leg" ] || run+=("$leg")
   done
+  until [ -e "build/$release/packages.status" ]; do sleep 5; done
+  [ ! -s "build/$release/packages.log" ] || cat "build/$release/packages.log"
   echo "== $release: ${run[*]}"
   bash scripts/env.sh "$release" bash scripts/legs.sh "${run[@]}"
   entered[$release]=$?
