@@ -281,7 +281,9 @@ rm -rf "$results" && mkdir -p "$results" || exit 1
   echo "ctest_args=${*:+$(printf '%q ' "$@")}"
 } >"$results/request"
 boot "$suite_cpus" "$image" on "$top/scripts/guest/suite.sh" "$results"
-phase "guest ran"
+phase "the suite's boot"
+# Its parts, as the guest timed them.
+cat "$results/phases" 2>/dev/null >>"$state/phases"
 
 [ -s "$results/status" ] ||
   { tail -n 40 "$state/console.log"; fail "the guest did not finish the suite (console in $state/console.log)"; }

@@ -16,15 +16,20 @@ mount -t proc proc /proc && mount -t sysfs sysfs /sys &&
 cd /
 uname -srm >"$results/uname"
 eval "ctest_args=(${request[ctest_args]-})"
+start=$SECONDS
 ctest --test-dir "${request[tests]}" --output-on-failure -j "$(nproc)" --output-junit "$results/ctest.xml" \
   "${ctest_args[@]}" 2>&1 | tee "$results/ctest.log" >/dev/console
 echo "${PIPESTATUS[0]}" >"$results/status"
+# The time of each part, "SECONDS PART" a line, for the build side's list of phases.
+echo "$((SECONDS - start)) ctest in the guest" >"$results/phases"
 if [ -n "${request[debs]-}" ]; then
+  start=$SECONDS
   read -r -a debs <<<"${request[debs]}"
   autopkgtest --summary-file="$results/autopkgtest.summary" --output-dir=/tmp/autopkgtest \
     --ignore-restrictions=breaks-testbed "${debs[@]}" "${request[source]}" -- null 2>&1 |
     tee "$results/autopkgtest.log" >/dev/console
   echo "${PIPESTATUS[0]}" >"$results/autopkgtest.status"
+  echo "$((SECONDS - start)) autopkgtest in the guest" >>"$results/phases"
 fi
 sync
 /sbin/busybox poweroff -f
