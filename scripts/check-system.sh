@@ -281,8 +281,8 @@ rm -rf "$results" && mkdir -p "$results" || exit 1
   echo "ctest_args=${*:+$(printf '%q ' "$@")}"
 } >"$results/request"
 boot "$suite_cpus" "$image" on "$top/scripts/guest/suite.sh" "$results"
-phase "the suite's boot"
-# Its parts, as the guest timed them.
+# The suite's boot is kept as its parts, as the guest timed them (ctest, autopkgtest).
+log "the suite's boot ($((SECONDS - phase_start)) s)"
 cat "$results/phases" 2>/dev/null >>"$state/phases"
 
 [ -s "$results/status" ] ||
