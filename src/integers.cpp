@@ -3,7 +3,6 @@
 
 #include "src/arguments.h"
 #include "support/process/locale_setup.h"
-#include "support/quote/quote_slots.h"
 
 #include <cctype>
 
@@ -69,7 +68,8 @@ const char* parse_integer_operand(const char* operand)
         if (*p == '\0')
             return number;
     }
-    syntax_error(catalogue_text("invalid integer %s"), quote_arg(operand));
+    syntax_error(catalogue_text("invalid integer %s"), operand);
+    return nullptr;
 }
 
 int compare_decimal_strings(const char* a, const char* b)

@@ -9,7 +9,7 @@
 constexpr int decimal_buffer_size = 21;
 
 // Where the operand's decimal text begins (at a "-" or the first digit). An operand that is no
-// integer ends the process with "invalid integer %s".
+// integer is the error "invalid integer %s": null, the evaluation failed.
 const char* parse_integer_operand(const char* operand);
 
 // Negative, zero or positive as left is less than, equal to or greater than right. Callers use the
