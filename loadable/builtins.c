@@ -5,9 +5,12 @@
 
 #include <stdlib.h>
 
+/* bash's headers in the order its own loadables include them: each needs the one before. */
+/* clang-format off */
 #include "builtins.h"
-#include "common.h"
 #include "shell.h"
+#include "common.h"
+/* clang-format on */
 
 #include "loadable/shell_entry.h"
 

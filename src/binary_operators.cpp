@@ -71,6 +71,8 @@ bool integer_relation(binary_kind kind, int op, bool length_on_left, bool length
     if (right == nullptr)
         return false;
     const int k = compare_decimal_strings(left, right);
+    if (args.failed)
+        return false;
     args.arg_pos += 3;
     switch (kind) {
     case binary_kind::integer_equal: return k == 0;
