@@ -8,6 +8,8 @@ set -u
 loadable=$1 catalogues=$2 locale_dir=$3
 shift 3
 shell=("$@")
+# The messages below are the C locale's unless a case sets another.
+export LC_ALL=C
 source "$(dirname "$0")/../tree.sh"
 passed=0 failed=0
 pass() { passed=$((passed + 1)); }
