@@ -18,7 +18,13 @@ fi
 rm -rf "$dir"
 mkdir -p "$dir/debs" "$dir/root"
 trap 'rm -rf "$dir"' ERR INT TERM
-(cd "$dir/debs" && apt-get download -q "${packages[@]/%/:$arch}" >&2)
+# The archive's name may fail to resolve for a moment: a few tries before giving up.
+for try in 1 2 3 4; do
+  (cd "$dir/debs" && apt-get download -q -o Acquire::Retries=3 -o APT::Sandbox::User=root \
+    "${packages[@]/%/:$arch}" >&2) && break
+  [ "$try" -lt 4 ] || exit 1
+  sleep $((try * 5))
+done
 for deb in "$dir"/debs/*.deb; do dpkg-deb -x "$deb" "$dir/root"; done
 # Merged /usr: the interpreter path of scripts is /bin/bash in either layout.
 if [ ! -e "$dir/root/bin/bash" ] && [ -x "$dir/root/usr/bin/bash" ]; then

@@ -68,8 +68,9 @@ expect() {
     grep -qxF -e "$mode ./$path" <<<"$listing" || fail "${deb##*/}: not shipped as $mode root/root: /$path"
   done
 }
-expect "$program" -rwxr-xr-x usr/lib/wrenkit/bin/test 'usr/lib/wrenkit/bin/[' usr/lib/bash/wrenkit
-expect "$program" -rw-r--r-- usr/share/locale/{de,fr}/LC_MESSAGES/wrenkit.mo usr/share/info/wrenkit.info.gz \
+expect "$program" -rwxr-xr-x usr/lib/wrenkit/bin/test 'usr/lib/wrenkit/bin/['
+# The loadable is read by the shell's dynamic loader, never run: a shared object's mode.
+expect "$program" -rw-r--r-- usr/lib/bash/wrenkit usr/share/locale/{de,fr}/LC_MESSAGES/wrenkit.mo usr/share/info/wrenkit.info.gz \
   usr/share/man/man1/{test.1wrenkit,'[.1wrenkit'}.gz usr/share/doc/wrenkit/{copyright,changelog.gz}
 expect "$launcher" -rwxr-xr-x usr/bin/launcher
 expect "$launcher" -rw-r--r-- usr/share/man/man1/launcher.1.gz
