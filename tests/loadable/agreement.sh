@@ -18,15 +18,6 @@ mkdir "$fixtures"
 source "$here/fixtures.sh"
 make_fixtures "$fixtures"
 
-set_locale() {
-  export LC_ALL=$1
-  if [ "$1" = C ]; then open_mark="'" close_mark="'"; else open_mark=$'\xe2\x80\x98' close_mark=$'\xe2\x80\x99'; fi
-}
-with_marks() {
-  local text=${1//«/$open_mark}
-  printf '%s' "${text//»/$close_mark}"
-}
-
 # Rows are collected: the program runs at once, the builtin's line joins the form's script.
 rows=0
 script=$work/rows.sh
