@@ -81,4 +81,23 @@ for ((i = 1; i <= rows; i++)); do
   done
 done
 [ "$rows" -gt 300 ] || fail "only $rows rows from the case table"
+
+# [ --help and [ --version: the program's texts, to the byte, and status 0.
+for locale in C C.UTF-8; do
+  for request in --help --version; do
+    LC_ALL=$locale run '[' "$bracket_program" "$request" >"$work/program.out" 2>"$work/program.err"
+    program_status=$?
+    LC_ALL=$locale "${shell[@]}" -c 'enable -f "$1" test [ || exit 99; [ "$2"' - "$loadable" "$request" \
+      >"$work/builtin.out" 2>"$work/builtin.err"
+    builtin_status=$?
+    if [ "$program_status$builtin_status" = 00 ] && cmp -s "$work/program.out" "$work/builtin.out" \
+      && [ -s "$work/builtin.out" ] && [ ! -s "$work/program.err" ] && [ ! -s "$work/builtin.err" ]; then
+      pass
+    else
+      fail "[ $request ($locale): builtin $builtin_status, program $program_status"
+      diff "$work/program.out" "$work/builtin.out" | head -20
+      cat "$work/builtin.err"
+    fi
+  done
+done
 finish
