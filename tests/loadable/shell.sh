@@ -42,20 +42,23 @@ expect_shell() {
 }
 
 # --- The locale of each call: LC_ALL assigned in the middle of a script changes the next
-# diagnostic's language and marks. Our catalogues must be where the loadable looks.
-if when root "the locale switch, with our catalogues mounted in a private mount namespace"; then
-  if [ -z "${WK_PRIVATE_MOUNTS:-}" ]; then
-    exec unshare -m env WK_PRIVATE_MOUNTS=1 bash "$0" "$loadable" "$catalogues" "$locale_dir" "${shell[@]}"
+# diagnostic's language and marks. Our catalogues must be where the loadable looks: installed,
+# they are; from a tree, they are mounted there in a private mount namespace.
+if [ "$catalogues" -ef "$locale_dir" ] || when root "the locale switch, with our catalogues mounted in a private mount namespace"; then
+  if [ ! "$catalogues" -ef "$locale_dir" ]; then
+    if [ -z "${WK_PRIVATE_MOUNTS:-}" ]; then
+      exec unshare -m env WK_PRIVATE_MOUNTS=1 bash "$0" "$loadable" "$catalogues" "$locale_dir" "${shell[@]}"
+    fi
+    mount --make-rprivate / || { echo "FAIL: no private mounts"; exit 1; }
+    # A locale directory that does not exist yet (a prefix of /usr/local) is made on a tmpfs over
+    # its nearest existing parent, inside the namespace only.
+    if [ ! -d "$locale_dir" ]; then
+      parent=$locale_dir
+      while [ ! -d "$parent" ]; do parent=$(dirname "$parent"); done
+      mount -t tmpfs tmpfs "$parent" && mkdir -p "$locale_dir" || { echo "FAIL: cannot make $locale_dir"; exit 1; }
+    fi
+    mount --bind "$catalogues" "$locale_dir" || { echo "FAIL: cannot mount $catalogues on $locale_dir"; exit 1; }
   fi
-  mount --make-rprivate / || exit 1
-  # A locale directory that does not exist yet (a prefix of /usr/local) is made on a tmpfs over
-  # its nearest existing parent, inside the namespace only.
-  if [ ! -d "$locale_dir" ]; then
-    parent=$locale_dir
-    while [ ! -d "$parent" ]; do parent=$(dirname "$parent"); done
-    mount -t tmpfs tmpfs "$parent" && mkdir -p "$locale_dir" || exit 1
-  fi
-  mount --bind "$catalogues" "$locale_dir" || exit 1
   expect_shell 'the locale at each call' 0 '' "[: invalid integer 'x'
 [: ungültige Ganzzahl „x“
 [: invalid integer ‘x’" 'LC_ALL=C; [ 1 -eq x ]
