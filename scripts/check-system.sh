@@ -266,7 +266,8 @@ fi
 version=$(bash scripts/release.sh version) || fail "no version for this release"
 packages_missing=
 rm -rf "$state/source" "$state/package" && mkdir -p "$state/package" || exit 1
-for deb in "wrenkit_${version}_armhf.deb" "wrenkit-dev_${version}_armhf.deb" "wrenkit-system-test_${version}_all.deb"; do
+for deb in "wrenkit_${version}_armhf.deb" "wrenkit-launcher_${version}_armhf.deb" "wrenkit-dev_${version}_armhf.deb" \
+  "wrenkit-system-test_${version}_all.deb"; do
   cp "build/deb/$deb" "$state/package/" 2>/dev/null || packages_missing+=" $deb"
 done
 bash scripts/export_tree.sh "$state/source" || fail "cannot export the source tree"

@@ -35,7 +35,7 @@ build_packages() {  # RELEASE
     build-essential cmake ninja-build g++ binutils file perl git ca-certificates \
     g++-arm-linux-gnueabihf crossbuild-essential-armhf qemu-user $static_emulator \
     libperl-dev libperl-dev:armhf \
-    libgtest-dev libgtest-dev:armhf libbenchmark-dev libstdc++6:armhf \
+    libgtest-dev libgtest-dev:armhf libbenchmark-dev libstdc++6:armhf bash-builtins \
     clang "$clang_runtime" \
     gettext locales mandoc groff-base dpkg-dev util-linux mount python3 clang-format strace \
     debhelper lintian reprotest faketime diffoscope-minimal pkgconf \

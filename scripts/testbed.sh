@@ -29,7 +29,8 @@ version=$(bash scripts/release.sh version)
 # The packages of this architecture, and wrenkit-dev of armhf, which a test installs beside them
 # from the directory WK_CROSS_PACKAGES (autopkgtest's archive holds one architecture of each).
 debs=()
-for deb in "wrenkit_${version}_$arch.deb" "wrenkit-dev_${version}_$arch.deb" "wrenkit-system-test_${version}_all.deb"; do
+for deb in "wrenkit_${version}_$arch.deb" "wrenkit-launcher_${version}_$arch.deb" "wrenkit-dev_${version}_$arch.deb" \
+  "wrenkit-system-test_${version}_all.deb"; do
   [ -e "build/deb/$deb" ] || fail "no build/deb/$deb (scripts/package.sh $arch)"
   debs+=("build/deb/$deb")
 done

@@ -6,7 +6,6 @@
 #include "src/integers.h"
 #include "src/internal_assertion.h"
 #include "support/process/locale_setup.h"
-#include "support/quote/quote_slots.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -65,10 +64,16 @@ bool integer_relation(binary_kind kind, int op, bool length_on_left, bool length
     char left_buffer[decimal_buffer_size];
     char right_buffer[decimal_buffer_size];
     // The left side is validated first, so when both are invalid the message names it.
-    const char* left = integer_text(length_on_left, arg_list[op - 1], left_buffer);
-    const char* right = integer_text(length_on_right, arg_list[op + 1 + length_on_right], right_buffer);
+    const char* left = integer_text(length_on_left, args.arg_list[op - 1], left_buffer);
+    if (left == nullptr)
+        return false;
+    const char* right = integer_text(length_on_right, args.arg_list[op + 1 + length_on_right], right_buffer);
+    if (right == nullptr)
+        return false;
     const int k = compare_decimal_strings(left, right);
-    arg_pos += 3;
+    if (args.failed)
+        return false;
+    args.arg_pos += 3;
     switch (kind) {
     case binary_kind::integer_equal: return k == 0;
     case binary_kind::integer_not_equal: return k != 0;
@@ -101,13 +106,13 @@ bool same_file(const char* left_name, const char* right_name)
         && left.st_ino == right.st_ino;
 }
 
-[[noreturn]] void no_length_accepted(binary_kind kind)
+bool no_length_accepted(binary_kind kind)
 {
     if (kind == binary_kind::newer_than)
-        syntax_error("%s", catalogue_text("-nt does not accept -l"));
+        return plain_error(catalogue_text("-nt does not accept -l"));
     if (kind == binary_kind::older_than)
-        syntax_error("%s", catalogue_text("-ot does not accept -l"));
-    syntax_error("%s", catalogue_text("-ef does not accept -l"));
+        return plain_error(catalogue_text("-ot does not accept -l"));
+    return plain_error(catalogue_text("-ef does not accept -l"));
 }
 
 }  // namespace
@@ -126,18 +131,18 @@ bool modification_time_of(const char* file_name, file_time* time)
 bool binary_operator(bool length_on_left)
 {
     if (length_on_left)
-        ++arg_pos;
-    const int op = arg_pos + 1;
+        ++args.arg_pos;
+    const int op = args.arg_pos + 1;
     // A "-l" that is the last argument is an operand, not a length prefix.
-    const bool length_on_right = op < arg_count - 2 && strcmp(arg_list[op + 1], "-l") == 0;
+    const bool length_on_right = op < args.arg_count - 2 && strcmp(args.arg_list[op + 1], "-l") == 0;
     if (length_on_right)
-        arg_pos = op;
+        args.arg_pos = op;
 
-    const char* const op_text = arg_list[op];
+    const char* const op_text = args.arg_list[op];
     const binary_token* const token = find_binary_token(op_text);
     if (token == nullptr) {
         if (op_text[0] == '-')
-            syntax_error(catalogue_text("%s: unknown binary operator"), quote_arg(op_text));
+            return syntax_error(catalogue_text("%s: unknown binary operator"), op_text);
         // A broken precondition of the callers: reading on would crash.
         evaluator_assert(0, 376, "binary_operator");
     }
@@ -146,19 +151,19 @@ bool binary_operator(bool length_on_left)
     case binary_kind::string_equal:
     case binary_kind::string_not_equal: {
         // With a right "-l", as on the left, the strings themselves are compared, not a length.
-        const bool equal = strcmp(arg_list[op - 1], arg_list[op + 1 + length_on_right]) == 0;
-        arg_pos += 3;
+        const bool equal = strcmp(args.arg_list[op - 1], args.arg_list[op + 1 + length_on_right]) == 0;
+        args.arg_pos += 3;
         return equal == (token->kind == binary_kind::string_equal);
     }
     case binary_kind::newer_than:
     case binary_kind::older_than:
     case binary_kind::same_file:
-        arg_pos += 3;
+        args.arg_pos += 3;
         if (length_on_left || length_on_right)
-            no_length_accepted(token->kind);
+            return no_length_accepted(token->kind);
         if (token->kind == binary_kind::same_file)
-            return same_file(arg_list[op - 1], arg_list[op + 1]);
-        return file_time_relation(token->kind, arg_list[op - 1], arg_list[op + 1]);
+            return same_file(args.arg_list[op - 1], args.arg_list[op + 1]);
+        return file_time_relation(token->kind, args.arg_list[op - 1], args.arg_list[op + 1]);
     default: return integer_relation(token->kind, op, length_on_left, length_on_right);
     }
 }

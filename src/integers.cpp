@@ -3,9 +3,9 @@
 
 #include "src/arguments.h"
 #include "support/process/locale_setup.h"
-#include "support/quote/quote_slots.h"
 
 #include <cctype>
+#include <cstdint>
 
 namespace {
 
@@ -29,23 +29,39 @@ const char* skip_zeros(const char* digits)
     return digits;
 }
 
+// A digit run is as long as its operand, which a shell does not limit: every 64 KiB of a run,
+// the caller's interrupt is looked at.
+constexpr uint32_t interrupt_check_mask = 0xffff;
+
+bool stop_at(uint32_t count) { return (count & interrupt_check_mask) == 0 && interrupted(); }
+
+// Past the digit run at p; null when the evaluation was interrupted.
+const char* skip_digits(const char* p)
+{
+    for (uint32_t count = 1; is_digit(*p); ++p, ++count)
+        if (stop_at(count))
+            return nullptr;
+    return p;
+}
+
 // Compares two digit runs without leading zeros; what follows the digits does not count.
+// An interrupt gives 0, with the evaluation marked failed.
 int compare_magnitudes(const char* x, const char* y)
 {
-    while (*x == *y && is_digit(*x)) {
+    for (uint32_t count = 1; *x == *y && is_digit(*x); ++count) {
         ++x;
         ++y;
+        if (stop_at(count))
+            return 0;
     }
     if (!is_digit(*x) && !is_digit(*y))
         return 0;
-    int x_digits = 0;
-    int y_digits = 0;
-    for (const char* d = x; is_digit(*d); ++d)
-        ++x_digits;
-    for (const char* d = y; is_digit(*d); ++d)
-        ++y_digits;
-    if (x_digits != y_digits)
-        return x_digits < y_digits ? -1 : 1;
+    const char* const x_end = skip_digits(x);
+    const char* const y_end = x_end != nullptr ? skip_digits(y) : nullptr;
+    if (y_end == nullptr)
+        return 0;
+    if (x_end - x != y_end - y)
+        return x_end - x < y_end - y ? -1 : 1;
     return *x - *y;
 }
 
@@ -61,15 +77,17 @@ const char* parse_integer_operand(const char* operand)
     if (*p == '+' || *p == '-')
         ++p;
     const char* const digits = p;
-    while (is_digit(*p))
-        ++p;
+    p = skip_digits(p);
+    if (p == nullptr)
+        return nullptr;
     if (p != digits) {
         while (is_space(*p))
             ++p;
         if (*p == '\0')
             return number;
     }
-    syntax_error(catalogue_text("invalid integer %s"), quote_arg(operand));
+    syntax_error(catalogue_text("invalid integer %s"), operand);
+    return nullptr;
 }
 
 int compare_decimal_strings(const char* a, const char* b)

@@ -26,6 +26,10 @@
 // Parenthesis nesting is bounded only by memory: a group whose content the general grammar reads
 // suspends the enclosing or_expression on an explicit heap stack instead of recursing, so that
 // deep nesting costs no process stack at all.
+//
+// An error is reported where it is found and marks the evaluation failed (args.failed); from
+// there every function returns at once, its value meaningless, and each caller checks the mark
+// after every call that can fail before it looks at another operand.
 #include "src/parser.h"
 
 #include "src/arguments.h"
@@ -50,9 +54,9 @@ bool is_unary_form(const char* argument)
     return argument[0] == '-' && argument[1] != '\0' && argument[2] == '\0';
 }
 
-bool operands_remain() { return arg_pos < arg_count; }
+bool operands_remain() { return args.arg_pos < args.arg_count; }
 
-const char* current() { return arg_list[arg_pos]; }
+const char* current() { return args.arg_list[args.arg_pos]; }
 
 // The count rules either settle a value or hand the rest to the general grammar, whose result
 // a four-operand "!" negates.
@@ -74,33 +78,34 @@ count_rule negated(count_rule rule)
 bool two_operands()
 {
     if (is_token(current(), "!")) {
-        const bool value = arg_list[arg_pos + 1][0] == '\0';
-        arg_pos += 2;
+        const bool value = args.arg_list[args.arg_pos + 1][0] == '\0';
+        args.arg_pos += 2;
         return value;
     }
     if (is_unary_form(current()))
         return unary_predicate();
-    missing_argument_error();
+    return missing_argument_error();
 }
 
 count_rule three_operands()
 {
-    const char* const first = arg_list[arg_pos];
-    const char* const middle = arg_list[arg_pos + 1];
-    const char* const last = arg_list[arg_pos + 2];
+    const char* const first = args.arg_list[args.arg_pos];
+    const char* const middle = args.arg_list[args.arg_pos + 1];
+    const char* const last = args.arg_list[args.arg_pos + 2];
     if (is_binary_op(middle))
         return from_value(binary_operator(false));
     if (is_token(first, "!")) {
-        ++arg_pos;
+        ++args.arg_pos;
         return from_value(!two_operands());
     }
     if (is_token(first, "(") && is_token(last, ")")) {
-        arg_pos += 3;
+        args.arg_pos += 3;
         return from_value(middle[0] != '\0');
     }
     if (is_token(middle, "-a") || is_token(middle, "-o"))
         return count_rule::grammar;
-    syntax_error(catalogue_text("%s: binary operator expected"), quote_arg(middle));
+    syntax_error(catalogue_text("%s: binary operator expected"), middle);
+    return count_rule::value_false;
 }
 
 count_rule count_rules(int nargs)
@@ -109,20 +114,20 @@ count_rule count_rules(int nargs)
     switch (nargs) {
     case 1: {
         const bool value = current()[0] != '\0';
-        ++arg_pos;
+        ++args.arg_pos;
         return from_value(value);
     }
     case 2: return from_value(two_operands());
     case 3: return three_operands();
     case 4:
         if (is_token(current(), "!")) {
-            ++arg_pos;
+            ++args.arg_pos;
             return negated(three_operands());
         }
-        if (is_token(current(), "(") && is_token(arg_list[arg_pos + 3], ")")) {
-            ++arg_pos;
+        if (is_token(current(), "(") && is_token(args.arg_list[args.arg_pos + 3], ")")) {
+            ++args.arg_pos;
             const bool value = two_operands();
-            ++arg_pos;
+            ++args.arg_pos;
             return from_value(value);
         }
         return count_rule::grammar;
@@ -134,15 +139,15 @@ count_rule count_rules(int nargs)
 // the first ")" among the four after it ends the group; without one, everything left is inside.
 int open_group()
 {
-    const int p = arg_pos;
-    ++arg_pos;
+    const int p = args.arg_pos;
+    ++args.arg_pos;
     if (!operands_remain())
-        missing_argument_error();
-    const int remaining = arg_count - (p + 1);
+        return missing_argument_error();
+    const int remaining = args.arg_count - (p + 1);
     if (remaining == 1)
         return 1;
     for (int j = 2; j <= 5 && j <= remaining; ++j)
-        if (is_token(arg_list[p + j], ")"))
+        if (is_token(args.arg_list[p + j], ")"))
             return j - 1;
     return remaining;
 }
@@ -150,11 +155,11 @@ int open_group()
 // Consumes the ")" that must follow a group's content and passes the group's value on.
 bool close_group(bool value)
 {
-    if (arg_list[arg_pos] == nullptr)
-        syntax_error(catalogue_text("%s expected"), quote_arg(")"));
+    if (args.arg_list[args.arg_pos] == nullptr)
+        return syntax_error(catalogue_text("%s expected"), ")");
     if (!is_token(current(), ")"))
-        syntax_error(catalogue_text("%s expected, found %s"), quote_arg_n(0, ")"), quote_arg_n(1, current()));
-    ++arg_pos;
+        return syntax_error(catalogue_text("%s expected, found %s"), ")", current());
+    ++args.arg_pos;
     return value;
 }
 
@@ -163,10 +168,10 @@ bool negation_prefix()
 {
     bool parity = false;
     while (is_token(current(), "!")) {
-        ++arg_pos;
+        ++args.arg_pos;
         parity = !parity;
         if (!operands_remain())
-            missing_argument_error();
+            return missing_argument_error();
     }
     return parity;
 }
@@ -174,15 +179,15 @@ bool negation_prefix()
 // A term that is not a group: a binary form, a unary test or a string.
 bool primary()
 {
-    const int remaining = arg_count - arg_pos;
-    if (remaining >= 4 && is_token(current(), "-l") && is_binary_op(arg_list[arg_pos + 2]))
+    const int remaining = args.arg_count - args.arg_pos;
+    if (remaining >= 4 && is_token(current(), "-l") && is_binary_op(args.arg_list[args.arg_pos + 2]))
         return binary_operator(true);
-    if (remaining >= 3 && is_binary_op(arg_list[arg_pos + 1]))
+    if (remaining >= 3 && is_binary_op(args.arg_list[args.arg_pos + 1]))
         return binary_operator(false);
     if (is_unary_form(current()))
         return unary_predicate();
     const bool value = current()[0] != '\0';
-    ++arg_pos;
+    ++args.arg_pos;
     return value;
 }
 
@@ -207,12 +212,18 @@ struct level_stack {
     ptrdiff_t capacity;
 };
 
-void push(level_stack* stack, expression_level level)
+// Fails with "memory exhausted" when the stack cannot grow; it keeps what it held, for the
+// caller to free.
+bool push(level_stack* stack, expression_level level)
 {
-    if (stack->count == stack->capacity)
-        stack->levels = static_cast<expression_level*>(
-            nofail_grow_bounded(stack->levels, &stack->capacity, 1, -1, sizeof(expression_level)));
+    if (stack->count == stack->capacity) {
+        void* const grown = grow_bounded(stack->levels, &stack->capacity, 1, -1, sizeof(expression_level));
+        if (grown == nullptr)
+            return memory_exhausted_error();
+        stack->levels = static_cast<expression_level*>(grown);
+    }
     stack->levels[stack->count++] = level;
+    return true;
 }
 
 expression_level pop(level_stack* stack) { return stack->levels[--stack->count]; }
@@ -243,6 +254,8 @@ grammar_value term_expression(grammar_state* state);
 bool posixtest(int nargs)
 {
     const count_rule rule = count_rules(nargs);
+    if (args.failed)
+        return false;
     switch (rule) {
     case count_rule::value_false: return false;
     case count_rule::value_true: return true;
@@ -256,32 +269,48 @@ bool posixtest(int nargs)
 // levels: where term_expression would call posixtest for a group that the general grammar
 // reads, it suspends the current level and begins a new one; when that level's or-chain ends,
 // its value closes the group and becomes the suspended term's value.
-bool or_expression()
+namespace {
+
+bool run_grammar(grammar_state* state)
 {
-    grammar_state state{new_level(false), {nullptr, 0, 0}};
-    expression_level& level = state.level;
+    expression_level& level = state->level;
     if (!operands_remain())
-        missing_argument_error();
+        return missing_argument_error();
     for (;;) {
-        const grammar_value chain = and_expression(&state);
+        if (interrupted())
+            return false;
+        const grammar_value chain = and_expression(state);
+        if (args.failed)
+            return false;
         if (chain.group_opened)
             continue;  // the group's content begins a new level
         level.or_value = level.or_value || chain.value;
         if (operands_remain() && is_token(current(), "-o")) {
-            ++arg_pos;
+            ++args.arg_pos;
             if (!operands_remain())
-                missing_argument_error();
+                return missing_argument_error();
             continue;
         }
         const bool value = level.or_value != level.negated;
-        if (state.suspended.count == 0) {
-            free(state.suspended.levels);
+        if (state->suspended.count == 0)
             return value;
-        }
-        level = pop(&state.suspended);
+        level = pop(&state->suspended);
         level.closed_group_value = close_group(value) != level.term_parity;
+        if (args.failed)
+            return false;
         level.has_closed_group = true;
     }
+}
+
+}  // namespace
+
+bool or_expression()
+{
+    grammar_state state{new_level(false), {nullptr, 0, 0}};
+    const bool value = run_grammar(&state);
+    // The one way out, on success and after an error alike.
+    free(state.suspended.levels);
+    return value;
 }
 
 namespace {
@@ -300,14 +329,14 @@ grammar_value and_expression(grammar_state* state)
     for (;;) {
         const grammar_value term =
             level.has_closed_group ? closed_group_term(&level) : term_expression(state);
-        if (term.group_opened)
-            return group_opened;
+        if (args.failed || term.group_opened)
+            return term;
         level.and_value = level.and_value && term.value;
         if (!operands_remain() || !is_token(current(), "-a"))
             break;
-        ++arg_pos;
+        ++args.arg_pos;
         if (!operands_remain())
-            missing_argument_error();
+            return value_of(missing_argument_error());
     }
     const bool chain = level.and_value;
     level.and_value = true;
@@ -319,16 +348,24 @@ grammar_value and_expression(grammar_state* state)
 grammar_value term_expression(grammar_state* state)
 {
     const bool parity = negation_prefix();
+    if (args.failed)
+        return value_of(false);
     if (!is_token(current(), "("))
         return value_of(primary() != parity);
-    const count_rule rule = count_rules(open_group());
+    const int inside = open_group();
+    if (args.failed)
+        return value_of(false);
+    const count_rule rule = count_rules(inside);
+    if (args.failed)
+        return value_of(false);
     if (rule == count_rule::value_false || rule == count_rule::value_true)
         return value_of(close_group(rule == count_rule::value_true) != parity);
     state->level.term_parity = parity;
-    push(&state->suspended, state->level);
+    if (!push(&state->suspended, state->level))
+        return value_of(false);
     state->level = new_level(rule == count_rule::negated_grammar);
     if (!operands_remain())
-        missing_argument_error();
+        return value_of(missing_argument_error());
     return group_opened;
 }
 

@@ -12,14 +12,13 @@
 
 namespace {
 
-// Every locale category from the environment, and the program's own catalogue domain. The
-// results are not examined: without them the C library's defaults stay in force and messages
-// come out untranslated.
+// Every locale category from the environment, and where the catalogues of our domain are (every
+// look-up names the domain: none is made the default). The results are not examined: without
+// them the C library's defaults stay in force and messages come out untranslated.
 void set_up_locale()
 {
     setlocale(LC_ALL, "");
     bindtextdomain("wrenkit", "/usr/share/locale");
-    textdomain("wrenkit");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "src/file_times.h"
 #include "src/integers.h"
 #include "support/process/locale_setup.h"
-#include "support/quote/quote_slots.h"
 
 #include <cerrno>
 #include <climits>
@@ -90,6 +89,8 @@ bool is_owned_by_effective_user(const char* name) { return is_owned_by_effective
 bool is_terminal(const char* operand)
 {
     const char* const number = parse_integer_operand(operand);
+    if (number == nullptr)
+        return false;
     errno = 0;
     // strtol asks the locale about the first byte only: a digit, never white space, or a "-",
     // about which parse_integer_operand has asked the locale already.
@@ -134,16 +135,16 @@ constexpr unary_test unary_tests[] = {
 
 bool unary_predicate()
 {
-    const int p = arg_pos;
-    const char letter = arg_list[p][1];
+    const int p = args.arg_pos;
+    const char letter = args.arg_list[p][1];
     for (const unary_test& test : unary_tests) {
         if (test.letter != letter)
             continue;
-        arg_pos = p + 1;
-        if (p + 1 >= arg_count)
-            missing_argument_error();
-        arg_pos = p + 2;
-        return test.holds(arg_list[p + 1]);
+        args.arg_pos = p + 1;
+        if (p + 1 >= args.arg_count)
+            return missing_argument_error();
+        args.arg_pos = p + 2;
+        return test.holds(args.arg_list[p + 1]);
     }
-    syntax_error(catalogue_text("%s: unary operator expected"), quote_arg(arg_list[p]));
+    return syntax_error(catalogue_text("%s: unary operator expected"), args.arg_list[p]);
 }

@@ -16,6 +16,9 @@
 #ifndef WK_TRANSLATION_TEAM_URL
 #error "WK_TRANSLATION_TEAM_URL must be defined by the build"
 #endif
+#ifndef WK_VERSION
+#error "WK_VERSION must be defined by the build"
+#endif
 
 namespace {
 
@@ -133,15 +136,15 @@ void print_trailer()
             break;
         }
     }
-    printf(dcgettext(nullptr, "\n%s online help: <%s>\n", LC_MESSAGES), package_name, WK_HOME_PAGE_URL);
+    printf(dcgettext(text_domain, "\n%s online help: <%s>\n", LC_MESSAGES), package_name, WK_HOME_PAGE_URL);
     // English needs no pointer to the translators; the C and POSIX locales get it.
     const char* const messages_locale = setlocale(LC_MESSAGES, nullptr);
     if (messages_locale != nullptr && strncmp(messages_locale, "en_", 3) != 0)
-        fputs(
-            dcgettext(nullptr, "Report any translation bugs to <" WK_TRANSLATION_TEAM_URL ">\n", LC_MESSAGES),
-            stdout);
-    printf(dcgettext(nullptr, "Full documentation <%s%s>\n", LC_MESSAGES), WK_HOME_PAGE_URL, program);
-    printf(dcgettext(nullptr, "or available locally via: info '(wrenkit) %s%s'\n", LC_MESSAGES), node,
+        fputs(dcgettext(text_domain, "Report any translation bugs to <" WK_TRANSLATION_TEAM_URL ">\n",
+                        LC_MESSAGES),
+              stdout);
+    printf(dcgettext(text_domain, "Full documentation <%s%s>\n", LC_MESSAGES), WK_HOME_PAGE_URL, program);
+    printf(dcgettext(text_domain, "or available locally via: info '(wrenkit) %s%s'\n", LC_MESSAGES), node,
            node == program ? " invocation" : "");
 }
 
@@ -151,17 +154,48 @@ void print_usage(int status)
 {
     prepare_locale();
     if (status != 0) {
-        fprintf(stderr, dcgettext(nullptr, "Try '%s --help' for more information.\n", LC_MESSAGES),
+        fprintf(stderr, dcgettext(text_domain, "Try '%s --help' for more information.\n", LC_MESSAGES),
                 stored_program_name);
         exit(status);
     }
+    write_usage();
+    exit(0);
+}
+
+void write_usage()
+{
+    prepare_locale();
     for (const help_piece& piece : help_pieces) {
-        const char* const text = dcgettext(nullptr, piece.text, LC_MESSAGES);
+        const char* const text = dcgettext(text_domain, piece.text, LC_MESSAGES);
         if (piece.names_shell_version)
-            printf(text, dcgettext(nullptr, "test and/or [", LC_MESSAGES));
+            printf(text, dcgettext(text_domain, "test and/or [", LC_MESSAGES));
         else
             fputs(text, stdout);
     }
     print_trailer();
-    exit(0);
+}
+
+void for_each_help_line(void (*take)(const char* line, size_t length, void* context), void* context)
+{
+    for (const help_piece& piece : help_pieces) {
+        // Inside a shell the shell's own version is the one described.
+        if (piece.names_shell_version)
+            continue;
+        const char* text = piece.text;
+        while (*text != '\0') {
+            const char* const end = strchrnul(text, '\n');
+            take(text, static_cast<size_t>(end - text), context);
+            text = *end == '\n' ? end + 1 : end;
+        }
+    }
+}
+
+void write_version(const char* program)
+{
+    prepare_locale();
+    // TRANSLATORS: the program name, the package name and its version.
+    printf(catalogue_text("%s (%s) %s\n"), program, package_name, WK_VERSION);
+    fputs(catalogue_text("Licensed under the MIT License: you may use, copy, modify and distribute it.\n"
+                         "There is no warranty of any kind.\n"),
+          stdout);
 }

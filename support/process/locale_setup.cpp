@@ -28,5 +28,5 @@ void prepare_locale()
 const char* catalogue_text(const char* message)
 {
     prepare_locale();
-    return dcgettext(nullptr, message, LC_MESSAGES);
+    return dcgettext(text_domain, message, LC_MESSAGES);
 }

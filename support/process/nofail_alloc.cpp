@@ -3,6 +3,7 @@
 #include "support/process/exit_status.h"
 #include "support/process/locale_setup.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -112,10 +113,13 @@ void* nofail_grow(void* block, size_t* count, size_t element_size)
     return grown;
 }
 
-void* nofail_grow_bounded(void* block, ptrdiff_t* count, ptrdiff_t minimum_increment, ptrdiff_t maximum_count,
-                          ptrdiff_t element_size)
+namespace {
+
+// The element count and byte size that the bounded growth of count asks for; false when the
+// minimum increment cannot be had.
+bool bounded_growth(ptrdiff_t old, ptrdiff_t minimum_increment, ptrdiff_t maximum_count,
+                    ptrdiff_t element_size, ptrdiff_t* count, ptrdiff_t* size)
 {
-    const ptrdiff_t old = *count;
     ptrdiff_t n;
     if (__builtin_add_overflow(old, old / 2, &n))
         n = PTRDIFF_MAX;
@@ -138,9 +142,37 @@ void* nofail_grow_bounded(void* block, ptrdiff_t* count, ptrdiff_t minimum_incre
     if (n - old < minimum_increment) {
         if (__builtin_add_overflow(old, minimum_increment, &n) || (maximum_count >= 0 && n > maximum_count)
             || __builtin_mul_overflow(n, element_size, &bytes))
-            die_memory_exhausted();
+            return false;
     }
+    *count = n;
+    *size = bytes;
+    return true;
+}
 
+}  // namespace
+
+void* grow_bounded(void* block, ptrdiff_t* count, ptrdiff_t minimum_increment, ptrdiff_t maximum_count,
+                   ptrdiff_t element_size)
+{
+    ptrdiff_t n;
+    ptrdiff_t bytes;
+    if (!bounded_growth(*count, minimum_increment, maximum_count, element_size, &n, &bytes)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    void* const grown = realloc(block, static_cast<size_t>(bytes));
+    if (grown != nullptr)
+        *count = n;
+    return grown;
+}
+
+void* nofail_grow_bounded(void* block, ptrdiff_t* count, ptrdiff_t minimum_increment, ptrdiff_t maximum_count,
+                          ptrdiff_t element_size)
+{
+    ptrdiff_t n;
+    ptrdiff_t bytes;
+    if (!bounded_growth(*count, minimum_increment, maximum_count, element_size, &n, &bytes))
+        die_memory_exhausted();
     void* const grown =
         check_unless_freed(realloc(block, static_cast<size_t>(bytes)), block != nullptr && bytes == 0);
     *count = n;

@@ -36,3 +36,7 @@ void* nofail_grow(void* block, size_t* count, size_t element_size);
 // when the increment cannot be had. A null block asks for a new array grown from count.
 void* nofail_grow_bounded(void* block, ptrdiff_t* count, ptrdiff_t minimum_increment, ptrdiff_t maximum_count,
                           ptrdiff_t element_size);
+// The same growth for a caller that goes on after exhaustion: null with errno ENOMEM, the block
+// and count untouched.
+void* grow_bounded(void* block, ptrdiff_t* count, ptrdiff_t minimum_increment, ptrdiff_t maximum_count,
+                   ptrdiff_t element_size);

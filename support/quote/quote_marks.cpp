@@ -40,7 +40,7 @@ void lookup_quote_marks(quote_style style, const char** open_mark, const char** 
     // Each key's pointer is kept: without a translation, dcgettext hands that very pointer back.
     const char* open_key;
     const char* close_key;
-    const char* open_text = dcgettext(nullptr,
+    const char* open_text = dcgettext(text_domain,
                                       /* TRANSLATORS: "`" is the key of the opening quotation
                                          mark that encloses quoted text, such as a file name or
                                          an operand, in messages. Translate it to the opening
@@ -48,7 +48,7 @@ void lookup_quote_marks(quote_style style, const char** open_mark, const char** 
                                          leave it untranslated to get the mark that suits the
                                          character set (U+2018 where possible). */
                                       open_key = "`", LC_MESSAGES);
-    const char* close_text = dcgettext(nullptr,
+    const char* close_text = dcgettext(text_domain,
                                        /* TRANSLATORS: "'" is the key of the closing quotation
                                           mark that encloses quoted text in messages. Translate
                                           it to the closing mark that matches your translation

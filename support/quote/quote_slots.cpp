@@ -25,18 +25,44 @@ size_t render_with(char* buffer, size_t size, const char* argument, size_t lengt
                          options.open_quote, options.close_quote);
 }
 
-void grow_slots(int n)
+// false, with the slots as they were, when memory ran out.
+bool grow_slots(int n)
 {
     const bool built_in = quote_slots == &first_slot;
     ptrdiff_t count = quote_slot_count;
-    auto* slots = static_cast<quote_slot*>(nofail_grow_bounded(built_in ? nullptr : quote_slots, &count,
-                                                               ptrdiff_t{n} + 1 - quote_slot_count,
-                                                               largest_slot_count, sizeof(quote_slot)));
+    auto* slots = static_cast<quote_slot*>(grow_bounded(built_in ? nullptr : quote_slots, &count,
+                                                        ptrdiff_t{n} + 1 - quote_slot_count,
+                                                        largest_slot_count, sizeof(quote_slot)));
+    if (slots == nullptr)
+        return false;
     if (built_in)
         slots[0] = first_slot;
     memset(slots + quote_slot_count, 0, (count - quote_slot_count) * sizeof(quote_slot));
     quote_slots = slots;
     quote_slot_count = static_cast<int>(count);
+    return true;
+}
+
+// quote_in_slot, or null when memory ran out; the slot then keeps its earlier text.
+char* quote_in_slot_or_null(int n, const char* argument, size_t length, const quote_options* options)
+{
+    if (static_cast<uint32_t>(n) >= static_cast<uint32_t>(largest_slot_count))
+        abort();
+    if (n >= quote_slot_count && !grow_slots(n))
+        return nullptr;
+    quote_slot& slot = quote_slots[n];
+    const int flags = options->flags | quote_drop_nul;
+    const size_t needed = render_with(slot.buffer, slot.size, argument, length, *options, flags);
+    if (needed >= slot.size) {
+        auto* const buffer = static_cast<char*>(malloc(needed + 1));
+        if (buffer == nullptr)
+            return nullptr;
+        if (slot.buffer != first_slot_buffer)
+            free(slot.buffer);
+        slot = {needed + 1, buffer};
+        render_with(slot.buffer, slot.size, argument, length, *options, flags);
+    }
+    return slot.buffer;
 }
 
 }  // namespace
@@ -44,22 +70,19 @@ void grow_slots(int n)
 char* quote_in_slot(int n, const char* argument, size_t length, const quote_options* options)
 {
     const int saved_errno = errno;
-    if (static_cast<uint32_t>(n) >= static_cast<uint32_t>(largest_slot_count))
-        abort();
-    if (n >= quote_slot_count)
-        grow_slots(n);
-    quote_slot& slot = quote_slots[n];
-    const int flags = options->flags | quote_drop_nul;
-    const size_t needed = render_with(slot.buffer, slot.size, argument, length, *options, flags);
-    if (needed >= slot.size) {
-        slot.size = needed + 1;
-        if (slot.buffer != first_slot_buffer)
-            free(slot.buffer);
-        slot.buffer = static_cast<char*>(nofail_malloc(slot.size));
-        render_with(slot.buffer, slot.size, argument, length, *options, flags);
-    }
+    char* const text = quote_in_slot_or_null(n, argument, length, options);
+    if (text == nullptr)
+        die_memory_exhausted();
     errno = saved_errno;
-    return slot.buffer;
+    return text;
+}
+
+char* quote_arg_n_or_null(int n, const char* argument)
+{
+    const int saved_errno = errno;
+    char* const text = quote_in_slot_or_null(n, argument, up_to_nul, &locale_quote_options);
+    errno = saved_errno;
+    return text;
 }
 
 void free_quote_slots()

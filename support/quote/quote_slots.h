@@ -53,6 +53,9 @@ char* quote_arg_n_len(int n, const char* argument, size_t length);
 char* quote_arg_len(const char* argument, size_t length);
 char* quote_arg_n(int n, const char* argument);  // slot n, "locale" style
 char* quote_arg(const char* argument);  // slot 0, "locale" style
+// quote_arg_n for a caller that goes on after exhaustion: null when memory ran out (the slot keeps
+// its earlier text), where the other quoters end the process.
+char* quote_arg_n_or_null(int n, const char* argument);
 
 // Without slots; an absent record means default_quote_options.
 // render_quoted with the record's settings.

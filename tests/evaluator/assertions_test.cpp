@@ -50,13 +50,13 @@ TEST_F(InternalAssertion, BinaryOperatorOutsideTheTokens)
     char left[] = "a";
     char plain_word[] = "eq";
     char right[] = "b";
-    char* args[] = {program, left, plain_word, right, nullptr};
+    char* argv[] = {program, left, plain_word, right, nullptr};
     EXPECT_EXIT(
         {
             name_program_test();
-            arg_list = args;
-            arg_count = 4;
-            arg_pos = 1;
+            args.arg_list = argv;
+            args.arg_count = 4;
+            args.arg_pos = 1;
             binary_operator(false);
         },
         testing::KilledBySignal(SIGABRT), only("test: src/test:376: binary_operator: Assertion `0' failed."));

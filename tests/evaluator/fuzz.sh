@@ -29,4 +29,6 @@ if [ "$seeds" -lt 300 ]; then
   exit 1
 fi
 
-run_fuzzer "$fuzzer" "$work" "$runs" "$seed" -max_len=512
+# The evaluator is called again and again in this one process: a block one input leaves behind
+# is a leak that LeakSanitizer reports at once (libFuzzer checks after every input that allocated).
+run_fuzzer "$fuzzer" "$work" "$runs" "$seed" -max_len=512 -detect_leaks=1

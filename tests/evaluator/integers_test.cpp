@@ -4,8 +4,10 @@
 #include "src/file_times.h"
 #include "src/integers.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -23,10 +25,18 @@ TEST(ParseIntegerOperand, ReturnsTheTextFromSignOrFirstDigit)
         EXPECT_EQ(parse_integer_operand(c.operand), c.operand + c.offset) << c.operand;
 }
 
-TEST(ParseIntegerOperand, InvalidIntegerEndsTheProcess)
+// An error comes back to the caller: null, the evaluation failed, and the one diagnostic.
+TEST(ParseIntegerOperand, InvalidIntegerFailsTheEvaluation)
 {
-    EXPECT_EXIT(parse_integer_operand("+-1"), testing::ExitedWithCode(2), "invalid integer");
-    EXPECT_EXIT(parse_integer_operand("1 2"), testing::ExitedWithCode(2), "invalid integer");
+    program_invocation_name = const_cast<char*>("test");
+    for (const char* operand : {"+-1", "1 2"}) {
+        args.failed = false;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(parse_integer_operand(operand), nullptr) << operand;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "test: invalid integer '" + std::string(operand) + "'\n");
+        EXPECT_TRUE(args.failed) << operand;
+    }
 }
 
 TEST(CompareDecimalStrings, SignOfEveryOrdering)
@@ -90,25 +100,22 @@ TEST(UnsignedToDecimal, ZeroAndLargest)
     EXPECT_STREQ(unsigned_to_decimal(1000000000000000000u, buffer), "1000000000000000000");
 }
 
-// The callers ask is_binary_op first; an operator that is none of the twelve tokens still ends
-// the process: a minus-sign word as a syntax error. (Any other word is a failed internal
-// assertion, tested with the other assertions.)
+// The callers ask is_binary_op first; an operator that is none of the twelve tokens is still an
+// error: a minus-sign word as a syntax error. (Any other word is a failed internal assertion,
+// tested with the other assertions.)
 TEST(BinaryOperator, MinusSignWordOutsideTheTokensIsASyntaxError)
 {
     char program[] = "test";
     char left[] = "a";
     char dash_word[] = "-x";
     char right[] = "b";
-    char* args[] = {program, left, dash_word, right, nullptr};
-    EXPECT_EXIT(
-        {
-            program_invocation_name = program;
-            arg_list = args;
-            arg_count = 4;
-            arg_pos = 1;
-            binary_operator(false);
-        },
-        testing::ExitedWithCode(2), "^test: '-x': unknown binary operator\n$");
+    char* argv[] = {program, left, dash_word, right, nullptr};
+    program_invocation_name = program;
+    args = {argv, 4, 1, false};
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(binary_operator(false));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "test: '-x': unknown binary operator\n");
+    EXPECT_TRUE(args.failed);
 }
 
 TEST(CompareFileTimes, SecondsFirstThenNanoseconds)

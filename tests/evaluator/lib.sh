@@ -92,6 +92,24 @@ run_table() {
   table_rows=$((table_rows + passed + failed - before))
 }
 
+# set_locale LOCALE: the table's locale (C or C.UTF-8), exported, and its quotation marks.
+set_locale() {
+  export LC_ALL=$1
+  if [ "$1" = C ]; then
+    open_mark="'" close_mark="'"
+  else
+    # As UTF-8 bytes: bash turns \u escapes into characters by the locale that it started in.
+    open_mark=$'\xe2\x80\x98' close_mark=$'\xe2\x80\x99'
+  fi
+}
+
+# with_marks MESSAGE: the diagnostic in the current locale: «x» stands for x between the locale's
+# quotation marks.
+with_marks() {
+  local text=${1//«/$open_mark}
+  printf '%s' "${text//»/$close_mark}"
+}
+
 # show_argv ARG...: the operands, each in brackets, for a failure report.
 show_argv() {
   local argument shown=""

@@ -8,12 +8,6 @@ test_program=$1 bracket_program=$2
 here=$(dirname "$0")
 source "$here/lib.sh"
 
-# The diagnostic in the current locale: «x» stands for x between the locale's quotation marks.
-with_marks() {
-  local text=${1//«/$open_mark}
-  printf '%s' "${text//»/$close_mark}"
-}
-
 # A row's verdict: the status it gives, and exactly its message, if any, on standard error.
 check_expected() {
   local want_status=$1 message=$2
@@ -44,16 +38,6 @@ fixtures=$work/fixtures
 mkdir "$fixtures"
 source "$here/fixtures.sh"
 make_fixtures "$fixtures"
-
-set_locale() {
-  export LC_ALL=$1
-  if [ "$1" = C ]; then
-    open_mark="'" close_mark="'"
-  else
-    # As UTF-8 bytes: bash turns \u escapes into characters by the locale that it started in.
-    open_mark=$'\xe2\x80\x98' close_mark=$'\xe2\x80\x99'
-  fi
-}
 
 # The same table for both forms: "[ OPERANDS ]" must do exactly what "test OPERANDS" does.
 for form in test '['; do

@@ -20,14 +20,11 @@ protected:
         unsetenv("LANGUAGE");
         if (setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
             WK_SKIP_UNLESS_DECLARED(LOCALES, "locale de_DE.UTF-8 is not available");
-        bindtextdomain("quote-marks-test", QUOTE_TEST_LOCALEDIR);
-        textdomain("quote-marks-test");
-    }
-    void TearDown() override
-    {
+        // The marks are looked up in our domain whatever the default domain is.
+        bindtextdomain("wrenkit", QUOTE_TEST_LOCALEDIR);
         textdomain("messages");
-        setlocale(LC_ALL, "C");
     }
+    void TearDown() override { setlocale(LC_ALL, "C"); }
 };
 
 TEST_F(Catalogue, TranslationsAreTheMarksOfBothLocaleStyles)
@@ -53,7 +50,7 @@ TEST_F(Catalogue, TheLookUpHappensAtEveryCall)
     EXPECT_STREQ(quote_arg("x"),
                  "\xc2\xab"
                  "x\xc2\xbb");
-    textdomain("messages");  // no catalogue: back to the character set's marks
+    bindtextdomain("wrenkit", "/nonexistent");  // no catalogue: back to the character set's marks
     EXPECT_STREQ(quote_arg("x"), "\xe2\x80\x98x\xe2\x80\x99");
 }
 

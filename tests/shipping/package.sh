@@ -12,10 +12,11 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 program=$dir/wrenkit_${version}_$arch.deb
+launcher=$dir/wrenkit-launcher_${version}_$arch.deb
 dev=$dir/wrenkit-dev_${version}_$arch.deb
 dev_debug=$dir/wrenkit-dev-dbgsym_${version}_$arch.deb
 system=$dir/wrenkit-system-test_${version}_all.deb
-for deb in "$program" "$dev" "$dev_debug" "$system"; do
+for deb in "$program" "$launcher" "$dev" "$dev_debug" "$system"; do
   [ -f "$deb" ] || { echo "FAIL: no package $deb"; exit 1; }
 done
 echo "packages: $program and the others of $version"
@@ -23,10 +24,24 @@ echo "packages: $program and the others of $version"
 # field DEB NAME: a field of the package's control file.
 field() { dpkg-deb -f "$1" "$2"; }
 [ "$(field "$program" Architecture)" = "$arch" ] || fail "wrenkit: Architecture $(field "$program" Architecture)"
+# test, [ and the loadable builtin need the C library alone (so the system's test and [ of
+# wrenkit-system-test pull in nothing more); the launcher, in a package of its own, the Perl library.
 depends=$(field "$program" Depends)
-grep -Eq '(^|, )libc6( |,|$)' <<<"$depends" || fail "wrenkit: Depends lacks libc6: $depends"
-grep -Eq '(^|, )libperl[0-9][0-9.]*( \(>= [0-9][^)]*\))?(,|$)' <<<"$depends" ||
-  fail "wrenkit: Depends lacks the Perl library: $depends"
+[[ "$depends" =~ ^libc6\ \(\>=\ [^\)]*\)$ ]] || fail "wrenkit: Depends is more than the C library: $depends"
+[ "$(field "$program" Recommends)" = wrenkit-launcher ] || fail "wrenkit: Recommends: $(field "$program" Recommends)"
+launcher_depends=$(field "$launcher" Depends)
+grep -Eq '(^|, )libperl[0-9][0-9.]*( \(>= [0-9][^)]*\))?(,|$)' <<<"$launcher_depends" ||
+  fail "wrenkit-launcher: Depends lacks the Perl library: $launcher_depends"
+# The launcher left wrenkit in 0.2.0: the bound sits below every build of 0.2.0 (their release
+# suffix "~debNNuM" sorts below the plain version) and above every build before it.
+for relation in Breaks Replaces; do
+  [ "$(field "$launcher" "$relation")" = 'wrenkit (<< 0.2.0~)' ] ||
+    fail "wrenkit-launcher: $relation: $(field "$launcher" "$relation")"
+done
+for older in 0.1.0~deb12u1 0.1.0~deb13u1 0.1.0; do
+  dpkg --compare-versions "$older" lt 0.2.0~ || fail "$older is not below the launcher's bound 0.2.0~"
+done
+dpkg --compare-versions "$version" ge 0.2.0~ || fail "this build, $version, is below the launcher's bound 0.2.0~"
 [ "$(field "$dev" Multi-Arch)" = same ] || fail "wrenkit-dev: Multi-Arch: $(field "$dev" Multi-Arch)"
 [ "$(field "$dev" Section)" = libdevel ] || fail "wrenkit-dev: Section: $(field "$dev" Section)"
 [ "$(field "$system" Architecture)" = all ] || fail "wrenkit-system-test: Architecture: $(field "$system" Architecture)"
@@ -53,9 +68,12 @@ expect() {
     grep -qxF -e "$mode ./$path" <<<"$listing" || fail "${deb##*/}: not shipped as $mode root/root: /$path"
   done
 }
-expect "$program" -rwxr-xr-x usr/lib/wrenkit/bin/test 'usr/lib/wrenkit/bin/[' usr/bin/launcher
-expect "$program" -rw-r--r-- usr/share/locale/{de,fr}/LC_MESSAGES/wrenkit.mo usr/share/info/wrenkit.info.gz \
-  usr/share/man/man1/{test.1wrenkit,'[.1wrenkit',launcher.1}.gz usr/share/doc/wrenkit/{copyright,changelog.gz,README.Debian}
+expect "$program" -rwxr-xr-x usr/lib/wrenkit/bin/test 'usr/lib/wrenkit/bin/['
+# The loadable is read by the shell's dynamic loader, never run: a shared object's mode.
+expect "$program" -rw-r--r-- usr/lib/bash/wrenkit usr/share/locale/{de,fr}/LC_MESSAGES/wrenkit.mo usr/share/info/wrenkit.info.gz \
+  usr/share/man/man1/{test.1wrenkit,'[.1wrenkit'}.gz usr/share/doc/wrenkit/{copyright,changelog.gz,README.Debian}
+expect "$launcher" -rwxr-xr-x usr/bin/launcher
+expect "$launcher" -rw-r--r-- usr/share/man/man1/launcher.1.gz
 expect "$dev" -rw-r--r-- "usr/lib/$multiarch/wrenkit/daemon.o" "usr/lib/$multiarch/pkgconfig/wrenkit-daemon.pc" \
   usr/share/man/man3/daemon.3wrenkit.gz
 others=$(dpkg-deb -c "$system" | awk '$1 !~ /^d/ && $6 !~ /^\.\/usr\/share\/doc\/wrenkit-system-test\// { print $6 }')
@@ -63,7 +81,7 @@ others=$(dpkg-deb -c "$system" | awk '$1 !~ /^d/ && $6 !~ /^\.\/usr\/share\/doc\
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-for deb in "$program" "$dev" "$dev_debug"; do dpkg-deb -x "$deb" "$root" || exit 1; done
+for deb in "$program" "$launcher" "$dev" "$dev_debug"; do dpkg-deb -x "$deb" "$root" || exit 1; done
 
 case $arch in
   armhf) machine=ARM ;;
@@ -71,7 +89,8 @@ case $arch in
   *) machine='' ;;
 esac
 object=$root/usr/lib/$multiarch/wrenkit/daemon.o
-for file in usr/lib/wrenkit/bin/test 'usr/lib/wrenkit/bin/[' usr/bin/launcher "usr/lib/$multiarch/wrenkit/daemon.o"; do
+for file in usr/lib/wrenkit/bin/test 'usr/lib/wrenkit/bin/[' usr/lib/bash/wrenkit usr/bin/launcher \
+  "usr/lib/$multiarch/wrenkit/daemon.o"; do
   got=$(readelf -h "$root/$file" | sed -n 's/^ *Machine: *//p')
   [ -z "$machine" ] || [ "$got" = "$machine" ] || fail "/$file is built for $got, not $arch"
 done
@@ -108,6 +127,12 @@ run 1 '' 'usr/lib/wrenkit/bin/[' ']'
 run 3 'launched' usr/bin/launcher -e 'print "launched\n"; exit 3'
 # An extension reached through the dynamic loader that the launcher registers.
 run 0 '7' usr/bin/launcher -MPOSIX -e 'print POSIX::floor(7.5), "\n"'
+
+# The packaged loadable in the build machine's bash (another architecture's runs in its own trees).
+if unless emulated "the packaged loadable builtin in bash ($arch)"; then
+  got=$(bash -c 'enable -f "$1" test [ && type -t [ && [ 1 -eq x ]' - "$root/usr/lib/bash/wrenkit" 2>&1)
+  [ "$got" = $'builtin\n-: line 1: [: invalid integer \'x\'' ] || fail "the packaged loadable: $got"
+fi
 
 # The manual pages, where man finds them under the names the README gives.
 for page in '1wrenkit test' '1wrenkit [' '1 launcher' '3wrenkit daemon'; do
