@@ -129,8 +129,8 @@ hold_lock() {
 # root file system ROOT, with a clean environment of the variables named, and each SOURCE of this
 # machine bound at TARGET inside: in private mount and PID namespaces, the root bound onto itself
 # (so that / is a mount point inside), tmpfs /tmp and /run, /proc, a read-only /sys and a /dev of
-# its own with a devpts instance; then ROOT becomes the root (pivot_root). Every mount dies with
-# the namespaces, and every process with COMMAND (--kill-child): nothing stays behind on the machine. By hand, because
+# its own with a devpts instance; then ROOT becomes the root (pivot_root, or chroot in a root
+# without umount). Every mount dies with the namespaces, and every process with COMMAND (--kill-child): nothing stays behind on the machine. By hand, because
 # mmdebstrap makes roots but does not enter them, and systemd-nspawn would need systemd running on
 # the machine. With exec_root set, the shell becomes the command.
 enter_root() {
@@ -175,14 +175,17 @@ enter_root() {
       fi
       mount --bind -o ro /etc/resolv.conf "$at/etc/resolv.conf"
     fi
-    # pivot_root rather than chroot: inside a chroot the kernel refuses new user namespaces, in
-    # which the guest is configured (scripts/check-system.sh). The root of the machine, stacked on
-    # the new one by "pivot_root . .", is detached at once.
-    cd "$at"
-    pivot_root . .
-    umount -l .
-    cd /
-    exec /usr/bin/env -i "$@"
+    # pivot_root rather than chroot where the root has umount to detach the root of the machine
+    # (stacked on the new one by "pivot_root . ."), as the environments do: inside a chroot the
+    # kernel refuses new user namespaces, in which the guest is configured (check-system.sh).
+    if [ -x "$at/usr/bin/umount" ] || [ -x "$at/bin/umount" ]; then
+      cd "$at"
+      pivot_root . .
+      umount -l .
+      cd /
+      exec /usr/bin/env -i "$@"
+    fi
+    exec chroot "$at" /usr/bin/env -i "$@"
   ' enter "$at" "${binds[@]}" -- "$@"
 }
 
