@@ -5,8 +5,9 @@
 #
 # The guest: Debian's ARMv7 multiplatform kernel, booted by qemu-system-arm, on a root file system
 # made by debootstrap: --foreign here, --second-stage at the guest's first boot, so that dpkg
-# installs every package natively, maintainer scripts included; its own locale-gen makes the test
-# locales listed in its /etc/locale.gen. That configured image is kept in build/system and reused
+# installs every package natively, maintainer scripts included; the test locales come precompiled
+# (locales-all, which the as-installed tests declare), so that no locale is generated under
+# emulation. That configured image is kept in build/system and reused
 # until the package set changes: later boots run it as a throw-away snapshot. A small initramfs
 # (scripts/guest/init) loads the drivers in the order kmod gives and mounts the root, this checkout
 # (read-only under a throw-away layer, at its own path) and a results directory.
@@ -147,8 +148,7 @@ if [ "$(cat "$state/root.key" 2>/dev/null)" != "$root_key" ]; then
   debootstrap --foreign --arch=armhf --variant=minbase --extra-suites="$release_name-updates" \
     --include="$(IFS=,; echo "${packages[*]}")" "$release_name" "$root" "$main_uri" \
     >"$state/debootstrap.log" 2>&1 || { tail -n 20 "$state/debootstrap.log"; fail "debootstrap's first stage failed"; }
-  # The test locales, which the locales package makes at the first boot; busybox to power off.
-  cp scripts/test-locales.gen "$root/etc/locale.gen"
+  # busybox to power off.
   # dpkg without its syncs for the first boot only (first-boot.sh removes this): an image cut
   # short is made again, never used.
   echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/wk-first-boot"
@@ -167,14 +167,14 @@ if [ "$(cat "$state/root.key" 2>/dev/null)" != "$root_key" ]; then
   # Every installed package's dependencies met, as apt sees them: apt installs nothing otherwise.
   [ "$(cat "$first/apt-check-status" 2>/dev/null)" = 0 ] ||
     { cat "$first/apt-check"; fail "apt-get check finds unmet dependencies after the first boot"; }
-  # What only maintainer scripts make: an alternative, and the locales the system made itself.
+  # What only maintainer scripts make: an alternative. And the test locales, from locales-all.
   [ -s "$first/awk" ] || fail "no /etc/alternatives/awk after the first boot"
   # As locale -a names them: de_DE.UTF-8 is de_DE.utf8.
-  for name in $(sed -En '/^#/d; s/ .*//; s/-//g; s/\.(.*)/.\L\1/p' scripts/test-locales.gen); do
-    grep -qx "$name" "$first/locales" || fail "the first boot made no locale $name"
+  for name in $(sed -En '/^#/d; s/ .*//; s/-//g; s/\.(.*)/.\L\1/; p' scripts/test-locales.gen); do
+    grep -qx "$name" "$first/locales" || fail "the guest has no locale $name"
   done
   echo "$root_key" >"$state/root.key"
-  phase "first boot: second stage, awk -> $(cat "$first/awk"), locales $(tr '\n' ' ' <"$first/locales")"
+  phase "first boot: second stage, awk -> $(cat "$first/awk"), $(wc -l <"$first/locales") locales"
 else
   phase "guest root as configured at its first boot"
 fi

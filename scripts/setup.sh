@@ -42,10 +42,11 @@ build_packages() {  # RELEASE
 
 # The as-installed tests (debian/tests) under autopkgtest, which needs dpkg-dev in the testbed; the
 # tests' own dependencies (a C compiler and pkg-config for the daemon object, python3 for a socket
-# fixture, strace to trace dpkg); the test locales' package. The guest has these too.
+# fixture and the catalogues' reader, strace to trace dpkg); every locale precompiled, which the
+# tests declare (locales-all): the testbeds generate none. The guest has these too.
 as_installed_packages() {  # RELEASE
   case $1 in bookworm | trixie) ;; *) echo "setup: unknown release '$1' (bookworm, trixie)" >&2; return 1 ;; esac
-  printf '%s\n' autopkgtest dpkg-dev gcc libc6-dev python3-minimal locales strace pkgconf
+  printf '%s\n' autopkgtest dpkg-dev gcc libc6-dev python3-minimal locales-all strace pkgconf
 }
 
 # The testbed on the build machine also cross-links for armhf (armhf is a foreign architecture
@@ -58,13 +59,13 @@ testbed_packages() {  # RELEASE
 # The guest runs the armhf-system tree, then the as-installed tests: the core tools, the Perl
 # library's modules and programs (prove, json_pp), setpriv, unshare and script, python3 for a
 # socket fixture, the C++ runtime of the test programs, ctest to run them, and the character maps
-# and locale sources from which a test makes a locale with localedef (which reads the compressed
-# maps through gzip). The Perl library the launcher links is added by scripts/check-system.sh: it
+# and locale sources from which a test makes a locale with localedef (locales; localedef reads the
+# compressed maps through gzip). Its test locales are those of locales-all: it generates none. The Perl library the launcher links is added by scripts/check-system.sh: it
 # is the one the release's libperl-dev names.
 guest_packages() {  # RELEASE
   as_installed_packages "$1" || return
   printf '%s\n' bash coreutils findutils grep sed mawk diffutils util-linux bsdutils mount \
-    libc-bin gzip perl libstdc++6 cmake
+    libc-bin locales gzip perl libstdc++6 cmake
   # Debian 12's init-system-helpers depends on usr-is-merged, which debootstrap merges /usr
   # without: apt would find the system broken and install nothing.
   [ "$1" != bookworm ] || echo usr-is-merged

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The guest's first boot, as its init: debootstrap's second stage installs every package with
-# dpkg, maintainer scripts included, on the ARM kernel; then the system's own locale-gen makes the
-# test locales listed in /etc/locale.gen. What the build side checks lands in /mnt/results.
+# dpkg, maintainer scripts included, on the ARM kernel. The test locales come precompiled
+# (locales-all): none is generated here. What the build side checks lands in /mnt/results.
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C
 results=/mnt/results
 mount -t proc proc /proc && mount -t sysfs sysfs /sys &&
@@ -9,9 +9,6 @@ mount -t proc proc /proc && mount -t sysfs sysfs /sys &&
 status=0
 /debootstrap/debootstrap --second-stage >"$results/second-stage.log" 2>&1 || status=1
 if [ "$status" = 0 ]; then
-  # The locales package made them when it was configured, from /etc/locale.gen; what it left out
-  # the system's locale-gen makes now.
-  locale-gen --keep-existing >"$results/locale-gen.log" 2>&1 || status=1
   # dpkg syncs again from now on, as on any system.
   rm -f /etc/dpkg/dpkg.cfg.d/wk-first-boot
   # Nothing to fetch from: the guest has no network, and autopkgtest brings its own archive.
