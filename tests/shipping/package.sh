@@ -54,7 +54,13 @@ expect() {
   done
 }
 expect "$program" -rwxr-xr-x usr/lib/wrenkit/bin/test 'usr/lib/wrenkit/bin/[' usr/bin/launcher
-expect "$program" -rw-r--r-- usr/share/locale/{de,fr}/LC_MESSAGES/wrenkit.mo usr/share/info/wrenkit.info.gz \
+# The catalogue of every language the source tree lists, and no other.
+mapfile -t catalogues < <(grep -v '^#' "$top/po/LINGUAS" | sed 's|.*|usr/share/locale/&/LC_MESSAGES/wrenkit.mo|')
+expect "$program" -rw-r--r-- "${catalogues[@]}"
+shipped=$(dpkg-deb -c "$program" | awk '$6 ~ /^\.\/usr\/share\/locale\/.*\.mo$/ { print substr($6, 3) }' | sort)
+[ "$shipped" = "$(printf '%s\n' "${catalogues[@]}" | sort)" ] ||
+  fail "wrenkit: the catalogues shipped are not the ${#catalogues[@]} of po/LINGUAS: $(echo $shipped)"
+expect "$program" -rw-r--r-- usr/share/info/wrenkit.info.gz \
   usr/share/man/man1/{test.1wrenkit,'[.1wrenkit',launcher.1}.gz usr/share/doc/wrenkit/{copyright,changelog.gz}
 expect "$dev" -rw-r--r-- "usr/lib/$multiarch/wrenkit/daemon.o" "usr/lib/$multiarch/pkgconfig/wrenkit-daemon.pc" \
   usr/share/man/man3/daemon.3wrenkit.gz
