@@ -4,12 +4,15 @@
 # installed there, then the package's as-installed tests under autopkgtest.
 #
 # The guest: Debian's ARMv7 multiplatform kernel, booted by qemu-system-arm, on a root file system
-# made by debootstrap: --foreign here, --second-stage at the guest's first boot, so that dpkg
-# installs every package natively, maintainer scripts included; its own locale-gen makes the test
-# locales listed in its /etc/locale.gen. That configured image is kept in build/system and reused
-# until the package set changes: later boots run it as a throw-away snapshot. A small initramfs
-# (scripts/guest/init) loads the drivers in the order kmod gives and mounts the root, this checkout
-# (read-only under a throw-away layer, at its own path) and a results directory.
+# made by debootstrap: --foreign here, --second-stage with the system's own programs, so that dpkg
+# installs every package, maintainer scripts included (scripts/guest/configure.sh): under
+# user-mode emulation in a user namespace of its own where this machine's kernel allows it (Linux
+# 6.7 and later), at the guest's first boot on the ARM kernel otherwise. The test locales come
+# precompiled (locales-all, which the as-installed tests declare): none is generated under
+# emulation. That configured image is kept in build/system and reused until the package set
+# changes: later boots run it as a throw-away snapshot. A small initramfs (scripts/guest/init)
+# loads the drivers in the order kmod gives and mounts the root, this checkout (read-only under a
+# throw-away layer, at its own path) and a results directory.
 #
 # Each boot of the configured guest (scripts/guest/suite.sh) runs the armhf-system tree's tests
 # with ctest, then autopkgtest's null runner on the armhf packages of this release (build/deb, made
@@ -221,10 +224,8 @@ if [ "$(cat "$state/root.key" 2>/dev/null)" != "$root_key" ]; then
   WGETRC=$state/wgetrc debootstrap --foreign --arch=armhf --variant=minbase --extra-suites="$release_name-updates" \
     --include="$(IFS=,; echo "${packages[*]}")" "$release_name" "$root" "$main_uri" \
     >"$state/debootstrap.log" 2>&1 || { tail -n 20 "$state/debootstrap.log"; fail "debootstrap's first stage failed"; }
-  # The test locales, which the locales package makes when it is configured; busybox to power off.
-  cp scripts/test-locales.gen "$root/etc/locale.gen"
-  # dpkg without its syncs while the system is configured (configure.sh removes this): an image
-  # cut short is made again, never used.
+  # busybox to power off; dpkg without its syncs while the system is configured (configure.sh
+  # removes this): an image cut short is made again, never used.
   echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/wk-first-boot"
   cp "$state/busybox" "$root/sbin/busybox" && mkdir -p "$root/wk" &&
     cp scripts/guest/first-boot.sh scripts/guest/configure.sh "$root/wk/" || exit 1
@@ -249,14 +250,14 @@ if [ "$(cat "$state/root.key" 2>/dev/null)" != "$root_key" ]; then
   # Every installed package's dependencies met, as apt sees them: apt installs nothing otherwise.
   [ "$(cat "$first/apt-check-status" 2>/dev/null)" = 0 ] ||
     { cat "$first/apt-check"; fail "apt-get check finds unmet dependencies after the $how"; }
-  # What only maintainer scripts make: an alternative, and the locales the system made itself.
+  # What only maintainer scripts make: an alternative. And the test locales, from locales-all.
   [ -s "$first/awk" ] || fail "no /etc/alternatives/awk after the $how"
   # As locale -a names them: de_DE.UTF-8 is de_DE.utf8.
-  for name in $(sed -En '/^#/d; s/ .*//; s/-//g; s/\.(.*)/.\L\1/p' scripts/test-locales.gen); do
-    grep -qx "$name" "$first/locales" || fail "the $how made no locale $name"
+  for name in $(sed -En '/^#/d; s/ .*//; s/-//g; s/\.(.*)/.\L\1/; p' scripts/test-locales.gen); do
+    grep -qx "$name" "$first/locales" || fail "the guest has no locale $name"
   done
   echo "$root_key" >"$state/root.key"
-  phase "$how: awk -> $(cat "$first/awk"), locales $(tr '\n' ' ' <"$first/locales")"
+  phase "$how: awk -> $(cat "$first/awk"), $(wc -l <"$first/locales") locales"
   [ ! -s "$first/dpkg.log" ] || dpkg_phases "$first/dpkg.log"
 else
   phase "guest root as configured before"

@@ -102,10 +102,20 @@ missing_packages() {
   done
 }
 
+# missing_locales: the test locales (scripts/test-locales.gen) that the environment's locale.gen
+# does not list.
+missing_locales() {
+  local entry
+  while read -r entry; do
+    grep -qxF "$entry" "$root/etc/locale.gen" 2>/dev/null || echo "${entry%% *}"
+  done < <(grep -v '^#' scripts/test-locales.gen)
+}
+
 # freshness: 0 when the environment is up to date; 1 when it must be made (again: there is none,
 # or its recipe, sources or architectures changed); 4 when an installation inside it was
 # interrupted; 3 when wanted packages are missing, which installing them gives as making it again
-# would; 2 when the archive has changed since it was made or last upgraded. Packages that left the
+# would; 5 when test locales joined the list (setup.sh inside makes them); 2 when the archive has
+# changed since it was made or last upgraded. Packages that left the
 # list stay until it is made again: checkouts that share one environment may want a little more
 # or less.
 freshness() {
@@ -121,6 +131,8 @@ freshness() {
   fi
   added=$(missing_packages)
   [ -z "$added" ] || { say "packages joined the list: "$added; return 3; }
+  locales_added=$(missing_locales)
+  [ -z "$locales_added" ] || { say "test locales joined the list: "$locales_added; return 5; }
   if ! dates=$(archive_dates); then
     say "the archive cannot be reached: going on with the environment as it is"
     return 0
@@ -193,6 +205,7 @@ for round in 1 2 3; do
       ;;
     2) apt_in dist-upgrade || fail "upgrading the environment failed"; echo "$dates" >"$dates_file" ;;
     3) apt_in install $added || fail "installing $added failed" ;;
+    5) enter "$root" bash scripts/setup.sh >&2 || fail "setup.sh could not make the test locales inside" ;;
     4)
       if enter "$root" bash -c 'DEBIAN_FRONTEND=noninteractive dpkg --configure -a && apt-get -f -y -q install' >&2 &&
         [ -z "$(dpkg --admindir="$root/var/lib/dpkg" --audit 2>&1)" ]; then

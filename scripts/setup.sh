@@ -44,10 +44,11 @@ build_packages() {  # RELEASE
 
 # The as-installed tests (debian/tests) under autopkgtest, which needs dpkg-dev in the testbed; the
 # tests' own dependencies (a C compiler and pkg-config for the daemon object, python3 for a socket
-# fixture, strace to trace dpkg); the test locales' package. The guest has these too.
+# fixture and the catalogues' reader, strace to trace dpkg); every locale precompiled, which the
+# tests declare (locales-all): the testbeds generate none. The guest has these too.
 as_installed_packages() {  # RELEASE
   case $1 in bookworm | trixie) ;; *) echo "setup: unknown release '$1' (bookworm, trixie)" >&2; return 1 ;; esac
-  printf '%s\n' autopkgtest dpkg-dev gcc libc6-dev python3-minimal locales strace pkgconf
+  printf '%s\n' autopkgtest dpkg-dev gcc libc6-dev python3-minimal locales-all strace pkgconf
 }
 
 # The testbed on the build machine also cross-links for armhf (armhf is a foreign architecture
@@ -60,14 +61,15 @@ testbed_packages() {  # RELEASE
 # The guest runs the armhf-system tree, then the as-installed tests. Its base (debootstrap's
 # minbase: the Essential and required packages) has the core tools, setpriv, unshare and script,
 # the C++ runtime of the test programs, and gzip, through which localedef reads the compressed
-# character maps of the locales package when a test makes a locale. Listed is only what the base
-# lacks: the Perl library's modules and programs (prove, json_pp) and ctest to run the tests; the
-# as-installed tests' list brings python3 for a socket fixture and the locales. The Perl library
-# the launcher links is added by scripts/check-system.sh: it is the one the release's libperl-dev
+# character maps when a test makes a locale. Listed is only what the base lacks: the Perl
+# library's modules and programs (prove, json_pp), ctest to run the tests, and the locale sources
+# and character maps (locales); the as-installed tests' list brings python3 for a socket fixture
+# and every locale precompiled (locales-all): the guest generates none. The Perl library the
+# launcher links is added by scripts/check-system.sh: it is the one the release's libperl-dev
 # names.
 guest_packages() {  # RELEASE
   as_installed_packages "$1" || return
-  printf '%s\n' perl cmake
+  printf '%s\n' perl cmake locales
   # Debian 12's init-system-helpers depends on usr-is-merged, which debootstrap merges /usr
   # without: apt would find the system broken and install nothing.
   [ "$1" != bookworm ] || echo usr-is-merged

@@ -2,7 +2,8 @@
 # testbed.sh [--results FILE]: the package's as-installed tests (debian/tests) under autopkgtest's
 # null runner, for the build machine's architecture, in a root made for them and thrown away
 # afterwards: a minimal system of the release this script runs in, with the packages of
-# `scripts/setup.sh --packages testbed RELEASE` and the test locales. The root is made with
+# `scripts/setup.sh --packages testbed RELEASE` (every locale comes precompiled with locales-all, as
+# debian/tests/control declares). The root is made with
 # mmdebstrap once (kept as build/testbed/root.tar until the list changes) and unpacked afresh for
 # every run. The packages are this release's, in build/deb (scripts/package.sh).
 #
@@ -39,17 +40,16 @@ foreign=wrenkit-dev_${version}_armhf.deb
 
 # --- The root, made when its list or this recipe changes. The .deb of the package that ships
 # /usr/bin/test stays in apt's cache (and no other): package-lifecycle reinstalls it while the
-# system's test is ours, and a testbed has no other way to it without a network.
+# system's test is ours. Without it the test fetches it (apt-get download), which needs the network
+# and an archive that still has the root's version: the kept one needs neither.
 read -r main_uri security_uri < <(archives)
 key=$( { echo "$release $main_uri $security_uri"; printf '%s\n' "${packages[@]}"
-  sed -n '/^# --- The root/,/^# --- A run/p' "$0"; cat scripts/test-locales.gen; } | sha256sum | cut -d' ' -f1)
+  sed -n '/^# --- The root/,/^# --- A run/p' "$0"; } | sha256sum | cut -d' ' -f1)
 if [ "$(cat "$state/root.key" 2>/dev/null)" != "$key" ]; then
   rm -f "$state/root.tar" "$state/root.key"
   echo "testbed: making the $release root for the as-installed tests" >&2
   make_root "$release" "$state/root.tar" --variant=apt --architectures="$arch,armhf" \
     --aptopt='APT::Install-Recommends "false"' --include="$(IFS=,; echo "${packages[*]}")" \
-    --customize-hook="cp '$top/scripts/test-locales.gen' \"\$1/etc/locale.gen\"" \
-    --customize-hook='chroot "$1" locale-gen' \
     --skip=essential/unlink --skip=cleanup/apt/cache \
     --customize-hook='keep=$(chroot "$1" dpkg-query -S /usr/bin/test | sed -n "1s/: .*//p")
       find "$1/var/cache/apt/archives" -maxdepth 1 -name "*.deb" ! -name "${keep}_*" -delete

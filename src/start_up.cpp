@@ -18,7 +18,7 @@ namespace {
 void set_up_locale()
 {
     setlocale(LC_ALL, "");
-    bindtextdomain("wrenkit", "/usr/share/locale");
+    bindtextdomain("wrenkit", WK_LOCALE_DIR);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #!/bin/sh
 # configure.sh RESULTS: makes the guest's root a configured system, run as root inside it, with the
 # guest's own programs: debootstrap's second stage installs every package with dpkg, maintainer
-# scripts included; then the system's own locale-gen makes the test locales listed in
-# /etc/locale.gen. What the build side checks lands in RESULTS; its first-boot-status is 0 when
+# scripts included. The test locales come precompiled (locales-all): none is generated. What the
+# build side checks lands in RESULTS; its first-boot-status is 0 when
 # all went well. Run by the first boot on the ARM kernel (first-boot.sh), or before it under
 # user-mode emulation (scripts/check-system.sh).
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C
@@ -14,9 +14,6 @@ results=$1
 status=0
 /debootstrap/debootstrap --second-stage >"$results/second-stage.log" 2>&1 || status=1
 if [ "$status" = 0 ]; then
-  # The locales package made them when it was configured, from /etc/locale.gen; what it left out
-  # the system's locale-gen makes now.
-  locale-gen --keep-existing >"$results/locale-gen.log" 2>&1 || status=1
   # dpkg syncs again from now on, as on any system.
   rm -f /etc/dpkg/dpkg.cfg.d/wk-first-boot
   # Nothing to fetch from: the guest has no network, and autopkgtest brings its own archive.

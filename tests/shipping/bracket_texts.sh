@@ -12,23 +12,22 @@ unset LANGUAGE
 nbsp=$'\xc2\xa0'
 declare -A missing_bracket=([C]="[: missing ']'" [de]="[: „]“ fehlt" [fr]="[: «${nbsp}]${nbsp}» manquant")
 
+# Each catalogue through LANGUAGE over de_DE.UTF-8, whose message locale is neither C (where
+# Debian 13's C library ignores LANGUAGE) nor an en_ one (which leaves out a line of the help).
 for lang in C "$@"; do
-  locale=C
+  locale=C language=
   if [ "$lang" != C ]; then
     when locales "the texts in $lang" || continue
-    locale=$(locale -a | grep -m 1 -E "^${lang}(_[A-Z]+)?\.utf8\$")
-    if [ -z "$locale" ]; then
-      fail "no UTF-8 locale for the language $lang (scripts/setup.sh generates the test locales)"
-      continue
-    fi
+    installed de_DE.UTF-8 || break
+    locale=de_DE.UTF-8 language=$lang
   fi
   if [ -n "${missing_bracket[$lang]:-}" ]; then
     printf '%s\n' "${missing_bracket[$lang]}" >"$want"
-    LC_ALL=$locale run '[' "$bracket" >"$work/out" 2>"$work/err"
+    LC_ALL=$locale LANGUAGE=$language run '[' "$bracket" >"$work/out" 2>"$work/err"
     check "$lang: [ alone" 2 $? "$want" "$work/err" "$work/out"
   fi
   for text in help version; do
-    LC_ALL=$locale run '[' "$bracket" "--$text" >"$work/$text.$lang" 2>"$work/err"
+    LC_ALL=$locale LANGUAGE=$language run '[' "$bracket" "--$text" >"$work/$text.$lang" 2>"$work/err"
     check "$lang: [ --$text" 0 $? "$empty" "$work/err"
     if [ "$lang" != C ] && cmp -s "$work/$text.C" "$work/$text.$lang"; then
       failed=$((failed + 1)); printf 'FAIL %s: [ --%s is not translated\n' "$lang" "$text"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The template extracted from the sources holds every message test looks up, the quotation-mark
 # keys with their translator comments, and each translation covers all of it: nothing fuzzy,
-# nothing untranslated (a message changed in the sources shows up here).
-# Usage: catalogues.sh PO_BUILD_DIR LOCALE_TREE LANGUAGE...
+# nothing untranslated (a message changed in the sources shows up here). The manual's table of
+# quotation marks has one row a language, with the marks of its catalogue.
+# Usage: catalogues.sh PO_BUILD_DIR LOCALE_TREE MANUAL LANGUAGE...
 set -uo pipefail
-po=$1 tree=$2
-shift 2
+po=$1 tree=$2 manual=$3
+shift 3
 template=$po/wrenkit.pot
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -36,7 +37,14 @@ for lang in "$@"; do
   grep -Eq '^[0-9]+ translated messages?\.$' <<<"$statistics" ||
     fail "$lang catalogue incomplete: $statistics"
   [ -s "$tree/$lang/LC_MESSAGES/wrenkit.mo" ] || fail "$lang: no compiled catalogue"
+  # The manual writes a no-break space as @tie{}.
+  marks=$(python3 "$(dirname "$0")/catalogue_text.py" "$tree/$lang/LC_MESSAGES/wrenkit.mo" '`' "'" |
+    tr '\0' '\n' | LC_ALL=C sed 's/\xc2\xa0/@tie{}/g' | paste -sd x)
+  grep -qF -- "@tab @code{$lang} @tab $marks" "$manual" ||
+    fail "$lang: the manual's table of quotation marks lacks the row \"@tab @code{$lang} @tab $marks\""
 done
+rows=$(grep -c '^@item .* @tab @code{[A-Za-z_]*} @tab ' "$manual")
+[ "$rows" = $# ] || fail "the manual's table of quotation marks has $rows rows, for $# catalogues"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "template and catalogues complete: $*"

@@ -69,8 +69,14 @@ expect() {
   done
 }
 expect "$program" -rwxr-xr-x usr/lib/wrenkit/bin/test 'usr/lib/wrenkit/bin/['
+# The catalogue of every language the source tree lists, and no other.
+mapfile -t catalogues < <(grep -v '^#' "$top/po/LINGUAS" | sed 's|.*|usr/share/locale/&/LC_MESSAGES/wrenkit.mo|')
+expect "$program" -rw-r--r-- "${catalogues[@]}"
+shipped=$(dpkg-deb -c "$program" | awk '$6 ~ /^\.\/usr\/share\/locale\/.*\.mo$/ { print substr($6, 3) }' | sort)
+[ "$shipped" = "$(printf '%s\n' "${catalogues[@]}" | sort)" ] ||
+  fail "wrenkit: the catalogues shipped are not the ${#catalogues[@]} of po/LINGUAS: $(echo $shipped)"
 # The loadable is read by the shell's dynamic loader, never run: a shared object's mode.
-expect "$program" -rw-r--r-- usr/lib/bash/wrenkit usr/share/locale/{de,fr}/LC_MESSAGES/wrenkit.mo usr/share/info/wrenkit.info.gz \
+expect "$program" -rw-r--r-- usr/lib/bash/wrenkit usr/share/info/wrenkit.info.gz \
   usr/share/man/man1/{test.1wrenkit,'[.1wrenkit'}.gz usr/share/doc/wrenkit/{copyright,changelog.gz,README.Debian}
 expect "$launcher" -rwxr-xr-x usr/bin/launcher
 expect "$launcher" -rw-r--r-- usr/share/man/man1/launcher.1.gz
