@@ -73,6 +73,7 @@ start_beside() {
   beside_pids+=($!)
 }
 for release in "${releases[@]}"; do
+  mkdir -p "build/$release"
   rm -f "build/$release/$beside_leg.status" "build/$release/packages.status" "build/$release/packages.log"
 done
 # With four cores or more each release's packages and guest go in a chain of their own, from the
