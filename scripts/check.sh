@@ -62,8 +62,10 @@ beside() {
     echo $? >"build/$release/$beside_leg.status"
   done
 }
-# start_beside OWN RELEASE...: beside in a process group of its own.
+# start_beside OWN RELEASE...: beside in a process group of its own; chain_of[RELEASE] is its
+# process group.
 beside_pids=()
+declare -A chain_of=()
 start_beside() {
   local release
   for release in "${@:2}"; do
@@ -71,6 +73,9 @@ start_beside() {
   done
   setsid bash -c "$(declare -f packages beside); beside_leg=$beside_leg; beside $*" </dev/null &
   beside_pids+=($!)
+  for release in "${@:2}"; do
+    chain_of[$release]=$!
+  done
 }
 for release in "${releases[@]}"; do
   mkdir -p "build/$release"
@@ -97,7 +102,8 @@ for release in "${releases[@]}"; do
   for leg in "${legs[@]}"; do
     [ "$leg" = "$beside_leg" ] || run+=("$leg")
   done
-  until [ -e "build/$release/packages.status" ]; do sleep 5; done
+  # Its packages, made by its chain: waited for while the chain lives.
+  until [ -e "build/$release/packages.status" ] || ! pgrep -g "${chain_of[$release]}" >/dev/null; do sleep 5; done
   [ ! -s "build/$release/packages.log" ] || cat "build/$release/packages.log"
   echo "== $release: ${run[*]}"
   bash scripts/env.sh "$release" bash scripts/legs.sh "${run[@]}"
