@@ -4,19 +4,23 @@
 Every example block carries a mark on the line before it ("<!-- example: KIND -->" in Markdown,
 "@c example: KIND" in Texinfo, '.\\" example: KIND' in a manual page); a block without one fails,
 so that no example can slip past. The kinds:
-  run, run host, run cross   a transcript: "$ COMMAND" lines, each followed by the exact output
-                             (standard output and standard error together) it gives. "host"
+  run, run host, run cross,  a transcript: "$ COMMAND" lines, each followed by the exact output
+  run bash                   (standard output and standard error together) it gives. "host"
                              needs the build machine's compiler and the host tree's daemon object,
-                             "cross" the target's cross tools and the target tree's object.
+                             "cross" the target's cross tools and the target tree's object,
+                             "bash" a bash that has loaded the build's builtins, in which test and
+                             [ are those builtins and "enable -f wrenkit" finds the build's object.
   file NAME                  the block's text, written to NAME before any transcript runs.
   synopsis                   a form to fill in, not a command line.
   command                    an instruction that installs, builds or changes the system: named
                              in the report, not run.
 All blocks of one document run in one scratch directory, each transcript in a bash of its own,
-where test, [ and launcher are functions that run the build's programs by path, and the installed
-path /usr/lib/wrenkit/bin/ stands for a directory of programs that do the same.
+where test, [ and launcher are functions that run the build's programs by path (in "run bash",
+test and [ are the loaded builtins instead), and the installed path /usr/lib/wrenkit/bin/ stands
+for a directory of programs that do the same.
 
 Usage: doc_examples.py PRELUDE SCRATCH KINDS DOCUMENT...
+  (with "run bash" among KINDS, WK_DOC_BASH_PRELUDE names the file that loads the builtins)
   PRELUDE  bash file sourced before each transcript; SCRATCH  a directory for the documents'
   scratch directories; KINDS  the transcript kinds to run, separated by commas.
 """
@@ -139,10 +143,10 @@ def transcript(lines, where):
     return steps
 
 
-def run_transcript(steps, prelude, scratch, programs, where):
+def run_transcript(steps, preludes, scratch, programs, where):
     """Runs the steps in one bash; returns the failures as texts."""
     outputs = tempfile.mkdtemp(dir=scratch, prefix=".outputs.")
-    script = [f"source {prelude}", f"cd {scratch}"]
+    script = [f"source {prelude}" for prelude in preludes] + [f"cd {scratch}"]
     for n, (command, _) in enumerate(steps):
         command = command.replace(INSTALLED_BIN, programs + "/")
         script.append(f"{{ {command}\n}} >{outputs}/{n} 2>&1 </dev/null")
@@ -196,7 +200,7 @@ def main():
             if kind == "command":
                 print(f"not run (it changes the system): {where}: {text[0]}")
                 continue
-            if kind not in ("run", "run host", "run cross"):
+            if kind not in ("run", "run host", "run cross", "run bash"):
                 failures.append(f"{where}: unknown kind of example '{kind}'")
                 continue
             if kind not in kinds:
@@ -206,7 +210,10 @@ def main():
             except DocError as e:
                 failures.append(str(e))
                 continue
-            failures += run_transcript(steps, prelude, scratch, programs, where)
+            preludes = [prelude]
+            if kind == "run bash":
+                preludes.append(os.environ["WK_DOC_BASH_PRELUDE"])
+            failures += run_transcript(steps, preludes, scratch, programs, where)
             counts["ran"] = counts.get("ran", 0) + len(steps)
     for failure in failures:
         print("FAIL " + failure)

@@ -3,18 +3,35 @@
 # doc_examples.py reads them: test, [ and launcher by their paths with the names the examples
 # use, our catalogues where test looks for them (German examples), the daemon object through a
 # pkg-config module that names it. The host tree runs the examples that compile natively, the armhf
-# tree (under its emulator) the cross-compiling ones.
-# Usage: doc_examples.sh TEST BRACKET LAUNCHER DAEMON_OBJECT PC_FILE CATALOGUE_TREE DOCUMENT...
+# tree (under its emulator) the cross-compiling ones. The examples of bash with our builtin loaded
+# run in the host tree: the build machine's bash loads the build's LOADABLE, and finds it by name
+# (enable -f wrenkit) as the installed one is found; its catalogues are where the loadable of that
+# tree looks (LOADABLE_LOCALE_DIR), bash's own beside ours, so that the shell's prefix is in the
+# language a user sees. LOADABLE is "-" where the tree has none (the sanitizer tree).
+# Usage: doc_examples.sh TEST BRACKET LAUNCHER DAEMON_OBJECT PC_FILE CATALOGUE_TREE LOADABLE
+#          LOADABLE_LOCALE_DIR DOCUMENT...
 set -uo pipefail
 program_test=$1 program_bracket=$2 program_launcher=$3 object=$4 pc_file=$5 catalogues=$6
+loadable=$7 loadable_locale_dir=$8
+if [ -n "${WK_PRIVATE_MOUNTS:-}" ]; then
+  # In the namespace, before the mount: our catalogues and the shell's own in one tree.
+  merged=$(mktemp -d)
+  trap 'rm -rf "$merged"' EXIT
+  cp -r "$catalogues/." "$merged/" || exit 1
+  for mo in /usr/share/locale/*/LC_MESSAGES/bash.mo; do
+    [ -e "$mo" ] || continue
+    mkdir -p "$(dirname "$merged/${mo#/usr/share/locale/}")" && cp "$mo" "$merged/${mo#/usr/share/locale/}" || exit 1
+  done
+  catalogues=$merged
+fi
 source "$(dirname "$0")/../catalogue_mount.sh"
-shift 6
+shift 8
 
 when locales 'the examples, German among them' || exit 77
 installed de_DE.UTF-8 || exit 1
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work" "${merged:-}"' EXIT
 chmod 755 "$work"
 
 # The programs under the names and the installed path the examples use.
@@ -58,12 +75,37 @@ PRELUDE
 if [ -n "$WK_EMULATOR" ]; then
   kinds=run,'run cross'
   skip '!emulated' 'the examples that compile and link natively (run host)'
+  skip '!emulated' "the examples in bash with our builtin loaded (run bash): the build machine's bash cannot load the target's object"
 else
   kinds=run,'run host'
   skip emulated 'the examples that cross-compile (run cross)'
+  if [ "$loadable" = - ]; then
+    skip '!sanitize' 'the examples in bash with our builtin loaded (run bash): no loadable in this tree'
+  else
+    kinds+=,'run bash'
+    # Where this tree's loadable looks for its catalogues (a prefix under /usr/local, not there
+    # yet, is made on a tmpfs over its nearest existing parent, inside the namespace only).
+    if [ ! "$loadable_locale_dir" -ef /usr/share/locale ]; then
+      if [ ! -d "$loadable_locale_dir" ]; then
+        parent=$loadable_locale_dir
+        while [ ! -d "$parent" ]; do parent=$(dirname "$parent"); done
+        mount -t tmpfs tmpfs "$parent" && mkdir -p "$loadable_locale_dir" || exit 1
+      fi
+      mount --bind "$catalogues" "$loadable_locale_dir" || exit 1
+    fi
+    # The shell of these examples loads the build's object by its path; enable -f wrenkit, in
+    # it or in a bash it starts, finds the same object by name.
+    cat >"$work/prelude-bash.sh" <<PRELUDE
+unset -f test [
+enable -f $(printf %q "$loadable") test [ || exit 99
+PRELUDE
+    export BASH_LOADABLES_PATH
+    BASH_LOADABLES_PATH=$(dirname "$loadable")
+  fi
 fi
 
 env -i PATH="$PATH" HOME="$work/scratch" LANG=C.UTF-8 PKG_CONFIG_PATH="$work/pkgconfig" \
+  ${BASH_LOADABLES_PATH:+BASH_LOADABLES_PATH="$BASH_LOADABLES_PATH" WK_DOC_BASH_PRELUDE="$work/prelude-bash.sh"} \
   WK_DOC_PROGRAMS="$programs" python3 "$(dirname "$0")/doc_examples.py" "$prelude" "$work/scratch" "$kinds" "$@"
 status=$?
 [ "$skip_failures" -eq 0 ] || exit 1
