@@ -37,7 +37,7 @@ build_packages() {  # RELEASE
     libperl-dev libperl-dev:armhf \
     libgtest-dev libgtest-dev:armhf libbenchmark-dev libstdc++6:armhf bash-builtins \
     clang "$clang_runtime" \
-    gettext locales mandoc groff-base dpkg-dev util-linux mount python3 clang-format strace \
+    gettext locales mandoc groff-base dpkg-dev util-linux mount python3 clang-format strace tmux \
     debhelper lintian reprotest faketime diffoscope-minimal pkgconf \
     texinfo info install-info qemu-system-arm cpio e2fsprogs xz-utils debootstrap kmod mmdebstrap
 }
