@@ -26,7 +26,7 @@ deadline=$((SECONDS + limit))
 
 # pane: the pane's lines, history included, wrapped lines joined, trailing blanks dropped.
 pane() { "${tmux[@]}" capture-pane -p -J -S - -E - | sed 's/ *$//'; }
-# type TEXT: TEXT typed at the shell's prompt, then Enter.
+# type_line TEXT: TEXT typed at the shell's prompt, then Enter.
 type_line() { "${tmux[@]}" send-keys -l "$1" && "${tmux[@]}" send-keys Enter; }
 # await REGEX: polls the pane until one of its lines matches REGEX (grep -E, whole line); false
 # when the test's overall bound runs out first.
@@ -90,8 +90,9 @@ fi
 
 # exit ends the shell with the last command's status, and the server with its one session.
 type_line 'exit'
-until [ "$("${tmux[@]}" display-message -p '#{pane_dead}' 2>&1)" = 1 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
-status=$("${tmux[@]}" display-message -p '#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}' 2>&1)
+# The pane is dead when the terminal closes; its status comes once the shell is reaped.
+dead() { status=$("${tmux[@]}" display-message -p '#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}' 2>&1); }
+until dead && [[ $status =~ ^1:[0-9]+:$|^1::[0-9]+$ ]] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
 "${tmux[@]}" kill-session
 until ! "${tmux[@]}" has-session 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
 if [ "$status" = '1:0:' ] && ! "${tmux[@]}" has-session 2>/dev/null; then pass; else
