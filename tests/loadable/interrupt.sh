@@ -8,6 +8,13 @@ loadable=$1
 shift
 shell=("$@")
 source "$(dirname "$0")/../tree.sh"
+# On the real-kernel system, under full-system emulation, expanding the operands alone takes
+# minutes, and its image has no tmux: the case runs on the build machine, natively and under
+# qemu-arm.
+if declared on_target; then
+  skip '!on_target' "Ctrl-C in an interactive shell on a tmux terminal"
+  exit 77
+fi
 passed=0 failed=0
 pass() { passed=$((passed + 1)); }
 fail() { failed=$((failed + 1)); printf 'FAIL %s\n' "$*"; }
