@@ -77,8 +77,13 @@ if [ -n "$WK_EMULATOR" ]; then
   skip '!emulated' 'the examples that compile and link natively (run host)'
   skip '!emulated' "the examples in bash with our builtin loaded (run bash): the build machine's bash cannot load the target's object"
 else
-  kinds=run,'run host'
+  kinds=run
   skip emulated 'the examples that cross-compile (run cross)'
+  if declared sanitize; then
+    skip '!sanitize' "the examples that link the daemon object (run host): this tree's object is instrumented, a plain program cannot link it"
+  else
+    kinds+=,'run host'
+  fi
   if [ "$loadable" = - ]; then
     skip '!sanitize' 'the examples in bash with our builtin loaded (run bash): no loadable in this tree'
   else
@@ -104,7 +109,10 @@ PRELUDE
   fi
 fi
 
+# A clean environment but for the sanitizers' settings, which the sanitizer tree hands over.
 env -i PATH="$PATH" HOME="$work/scratch" LANG=C.UTF-8 PKG_CONFIG_PATH="$work/pkgconfig" \
+  ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
+  ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} \
   ${BASH_LOADABLES_PATH:+BASH_LOADABLES_PATH="$BASH_LOADABLES_PATH" WK_DOC_BASH_PRELUDE="$work/prelude-bash.sh"} \
   WK_DOC_PROGRAMS="$programs" python3 "$(dirname "$0")/doc_examples.py" "$prelude" "$work/scratch" "$kinds" "$@"
 status=$?
