@@ -21,7 +21,7 @@ fail() { failed=$((failed + 1)); printf 'FAIL %s\n' "$*"; }
 work=$(mktemp -d)
 tmux=(tmux -S "$work/socket" -f "$work/tmux.conf")
 trap '"${tmux[@]}" kill-server 2>/dev/null; rm -rf "$work"' EXIT
-# The pane stays when the shell ends, so that its exit status can be read.
+# The pane stays when the shell ends, so that what it showed can still be read.
 printf 'set -g remain-on-exit on\nset -g history-limit 10000\n' >"$work/tmux.conf"
 
 # Digits of each operand (an equal run, then the last digit differs): the whole comparison takes
@@ -50,7 +50,10 @@ await() {
 line() { pane | grep -xE -- "$1" | tail -n 1; }
 
 # The shell's prompt marks where it waits for a command.
-"${tmux[@]}" new-session -d -x 200 -y 50 env -i PATH="$PATH" HOME="$work" TERM=screen LC_ALL=C \
+# Its exit status is written by the pane's own command once the shell has ended: tmux does not
+# always show it for a pane whose process has gone.
+"${tmux[@]}" new-session -d -x 200 -y 50 sh -c '"$@"; echo "$?" >"$0.part" && mv "$0.part" "$0"' "$work/status" \
+  env -i PATH="$PATH" HOME="$work" TERM=screen LC_ALL=C \
   PS1='wk$ ' "${shell[@]}" --norc -i || { fail "no tmux session"; verdict "$passed" "$failed"; }
 # Each marker below is made by an expansion, so that the typed command line never matches it.
 await 'wk\$' || verdict "$passed" "$failed"
@@ -97,12 +100,10 @@ fi
 
 # exit ends the shell with the last command's status, and the server with its one session.
 type_line 'exit'
-# The pane is dead when the terminal closes; its status comes once the shell is reaped.
-dead() { status=$("${tmux[@]}" display-message -p '#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}' 2>&1); }
-until dead && [[ $status =~ ^1:[0-9]+:$|^1::[0-9]+$ ]] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
+until [ -e "$work/status" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
 "${tmux[@]}" kill-session
 until ! "${tmux[@]}" has-session 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
-if [ "$status" = '1:0:' ] && ! "${tmux[@]}" has-session 2>/dev/null; then pass; else
-  fail "exit: pane dead:status:signal $status"; fi
+if [ "$(cat "$work/status" 2>/dev/null)" = 0 ] && ! "${tmux[@]}" has-session 2>/dev/null; then pass; else
+  fail "exit: the shell's status '$(cat "$work/status" 2>/dev/null)', the session $("${tmux[@]}" has-session 2>/dev/null && echo "still there" || echo gone)"; fi
 
 verdict "$passed" "$failed"
