@@ -55,13 +55,14 @@ use_locale() {
 
 # same PROGRAM REFERENCE ARG...: both give the same status and the same bytes on both streams.
 same() {
-  local deferring=$1 at_start=$2 stream
+  local deferring=$1 at_start=$2 stream shown
   shift 2
   program=$deferring run_row deferred "$@"
   program=$at_start run_row reference "$@"
   for stream in status out err; do
-    if ! cmp -s "$work/deferred.$stream" "$work/reference.$stream"; then
-      fail "($LC_ALL): $(show_argv "$@"): $stream differs"
+    if ! same_bytes "$work/deferred.$stream" "$work/reference.$stream"; then
+      show_argv shown "$@"
+      fail "($LC_ALL): $shown: $stream differs"
       printf '  deferred:\n'; head -c 1000 "$work/deferred.$stream" | od -c | sed 's/^/    /'
       printf '  at start:\n'; head -c 1000 "$work/reference.$stream" | od -c | sed 's/^/    /'
       return

@@ -28,6 +28,21 @@ run() {
 }
 
 pass() { passed=$((passed + 1)); }
+
+# The drivers judge thousands of runs, and on an emulated system every process costs tens of
+# milliseconds: the verdicts read and compare files in the shell itself, starting none.
+# slurp VAR FILE: FILE's bytes in VAR; false where FILE cannot be read or holds a NUL byte (no
+# variable can), so that such a file never compares equal.
+slurp() {
+  [ -r "$2" ] || return 1
+  # read stops with success only at the delimiter, a NUL byte; at the end of the file it fails.
+  ! IFS= read -r -d '' "$1" <"$2"
+}
+# same_bytes FILE FILE: the two files hold the same bytes.
+same_bytes() {
+  local first second
+  slurp first "$1" && slurp second "$2" && [ "$first" = "$second" ]
+}
 # fail WHAT...: one failed case, told.
 fail() {
   failed=$((failed + 1))
@@ -37,12 +52,12 @@ fail() {
 # check NAME WANTED_STATUS STATUS WANTED_ERR_FILE ERR_FILE [OUT_FILE]: one verdict.
 check() {
   local name=$1 want_status=$2 status=$3 want_err=$4 err=$5 out=${6:-/dev/null}
-  if [ "$status" = "$want_status" ] && cmp -s "$want_err" "$err" && [ ! -s "$out" ]; then
+  if [ "$status" = "$want_status" ] && same_bytes "$want_err" "$err" && [ ! -s "$out" ]; then
     pass
     return
   fi
   fail "$name: status $status, wanted $want_status"
-  if ! cmp -s "$want_err" "$err"; then
+  if ! same_bytes "$want_err" "$err"; then
     printf '  stderr:\n'; head -c 2000 "$err" | sed 's/^/    /'
     printf '  wanted:\n'; head -c 2000 "$want_err" | sed 's/^/    /'
   fi
@@ -103,16 +118,16 @@ set_locale() {
   fi
 }
 
-# with_marks MESSAGE: the diagnostic in the current locale: «x» stands for x between the locale's
-# quotation marks.
+# with_marks VAR MESSAGE: the diagnostic in the current locale, in VAR: «x» stands for x between
+# the locale's quotation marks.
 with_marks() {
-  local text=${1//«/$open_mark}
-  printf '%s' "${text//»/$close_mark}"
+  local text=${2//«/$open_mark}
+  printf -v "$1" '%s' "${text//»/$close_mark}"
 }
 
-# show_argv ARG...: the operands, each in brackets, for a failure report.
+# show_argv VAR ARG...: the operands, each in brackets, in VAR, for a failure report.
 show_argv() {
-  local argument shown=""
-  for argument in "$@"; do shown+="[${argument}] "; done
-  printf '%s' "$shown"
+  local argument listed=""
+  for argument in "${@:2}"; do listed+="[${argument}] "; done
+  printf -v "$1" '%s' "$listed"
 }

@@ -10,23 +10,24 @@ source "$here/lib.sh"
 
 # A row's verdict: the status it gives, and exactly its message, if any, on standard error.
 check_expected() {
-  local want_status=$1 message=$2
+  local want_status=$1 message=$2 marked status shown
   shift 2
   if [ -n "$message" ]; then
-    printf '%s: %s\n' "$argv0" "$(with_marks "$message")" >"$want"
+    with_marks marked "$message"
+    printf '%s: %s\n' "$argv0" "$marked" >"$want"
   else
     : >"$want"
   fi
   run_row case "$@"
-  local status
-  status=$(cat "$work/case.status")
-  if [ "$status" = "$want_status" ] && cmp -s "$work/case.err" "$want" && [ ! -s "$work/case.out" ]; then
+  read -r status <"$work/case.status"
+  if [ "$status" = "$want_status" ] && same_bytes "$work/case.err" "$want" && [ ! -s "$work/case.out" ]; then
     pass
     return
   fi
-  fail "($LC_ALL, argv0 $argv0): $(show_argv "$@")"
+  show_argv shown "$@"
+  fail "($LC_ALL, argv0 $argv0): $shown"
   printf '  status %s, wanted %s\n' "$status" "$want_status"
-  if ! cmp -s "$work/case.err" "$want"; then
+  if ! same_bytes "$work/case.err" "$want"; then
     printf '  stderr:\n'; sed 's/^/    /' "$work/case.err"
     printf '  wanted:\n'; sed 's/^/    /' "$want"
   fi

@@ -18,17 +18,25 @@ mkdir "$fixtures"
 source "$here/fixtures.sh"
 make_fixtures "$fixtures"
 
-# Rows are collected: the program runs at once, the builtin's line joins the form's script.
+# Rows are collected: the program runs at once, the builtin's line joins the form's script. What
+# each row wants and what it is stay in the shell's arrays: no process but the program's per row.
 rows=0
 script=$work/rows.sh
+wanted_status=() row_what=() script_errs=()
 collect_row() {
-  local want_status=$1 message=$2
+  local want_status=$1 message=$2 marked shown
   shift 2
   rows=$((rows + 1))
   local row=$work/row$rows
-  if [ -n "$message" ]; then printf '%s: %s\n' "$form" "$(with_marks "$message")" >"$row.want"; else : >"$row.want"; fi
-  echo "$want_status" >"$row.want_status"
-  printf '%s\n' "$(show_argv "$@") ($LC_ALL)" >"$row.what"
+  if [ -n "$message" ]; then
+    with_marks marked "$message"
+    printf '%s: %s\n' "$form" "$marked" >"$row.want"
+  else
+    : >"$row.want"
+  fi
+  wanted_status[rows]=$want_status
+  show_argv shown "$@"
+  row_what[rows]="$shown ($LC_ALL)"
   local saved_argv0=$argv0
   argv0=$form
   run_row "row$rows.program" "$@"
@@ -42,7 +50,8 @@ collect_row() {
     return
   fi
   printf '%q ' "$form" "$@" "${closing[@]}" >>"$script"
-  printf '>%q 2>%q <%q; echo $? >%q\n' "$row.out" "$row.raw_err" "$stdin_file" "$row.status" >>"$script"
+  printf '>%q 2>%q <%q; echo $? >%q\n' "$row.out" "$row.err" "$stdin_file" "$row.status" >>"$script"
+  script_errs+=("$row.err")
 }
 table_check=collect_row
 
@@ -63,19 +72,21 @@ for form in test '['; do
   fi
 done
 
+# The shell's "SCRIPT: line N: " prefix off the script's rows, all in one run of sed.
+[ ${#script_errs[@]} -eq 0 ] || sed -i "s|^$script: line [0-9]*: ||" "${script_errs[@]}"
 for ((i = 1; i <= rows; i++)); do
   row=$work/row$i
-  [ -f "$row.raw_err" ] && [ ! -f "$row.err" ] && sed "s|^$script: line [0-9]*: ||" "$row.raw_err" >"$row.err"
-  want_status=$(cat "$row.want_status")
-  program_status=$(cat "$work/row$i.program.status")
-  builtin_status=$(cat "$row.status" 2>/dev/null || echo none)
+  want_status=${wanted_status[i]}
+  read -r program_status <"$work/row$i.program.status"
+  builtin_status=none
+  [ ! -r "$row.status" ] || read -r builtin_status <"$row.status"
   if [ "$builtin_status" = "$program_status" ] && [ "$program_status" = "$want_status" ] \
-    && cmp -s "$row.err" "$work/row$i.program.err" && cmp -s "$row.err" "$row.want" \
+    && same_bytes "$row.err" "$work/row$i.program.err" && same_bytes "$row.err" "$row.want" \
     && [ ! -s "$row.out" ] && [ ! -s "$work/row$i.program.out" ]; then
     pass
     continue
   fi
-  fail "$(cat "$row.what"): builtin $builtin_status, program $program_status, wanted $want_status"
+  fail "${row_what[i]}: builtin $builtin_status, program $program_status, wanted $want_status"
   for pair in "builtin:$row.err" "program:$work/row$i.program.err" "wanted:$row.want"; do
     printf '  %s:\n' "${pair%%:*}"; sed 's/^/    /' "${pair#*:}"
   done
