@@ -18,11 +18,16 @@ words() {
 }
 
 # run_list: runs the program on the NUL-terminated operands in $list, all in one exec (the shell
-# is far too slow at expanding 100,000 words); sets status. argv[0] is the program's path.
+# is far too slow at expanding 100,000 words); sets status. argv[0] is the program's path. Python
+# reads the list and becomes the program: every exec of 200,000 operands costs seconds on an
+# emulated system, and a shell in between (for the exact status) would make it two.
 run_list() {
-  xargs -0 -x -s 6000000 sh -c '"$@"; echo $? >&3' sh $WK_EMULATOR "$program" \
-    <"$list" 3>"$work/status" 2>"$work/err" >"$work/out"
-  status=$(cat "$work/status")
+  python3 -c 'import os, sys
+with open(sys.argv[1], "rb") as listed:
+    operands = listed.read().split(b"\0")[:-1]
+os.execvp(sys.argv[2], sys.argv[2:] + operands)' "$list" $WK_EMULATOR "$program" \
+    </dev/null 2>"$work/err" >"$work/out"
+  status=$?
 }
 
 { words 100000 '('; printf '%s\0' a = a; words 100000 ')'; } >"$list"
