@@ -126,8 +126,11 @@ test 1 -eq "$x"; echo $?; echo alive'
 fi
 
 # --- No growth: many calls, errors among them, leave the shell's heap where fewer did ---
-calls=333334  # three calls an iteration: a million calls
-if declared emulated; then calls=33334; fi
+# Three calls an iteration: a million calls on the build machine. Where the target's processor
+# runs the shell's loop (emulated, or the target itself) a tenth: even one leaked small block a
+# call then comes to over a megabyte, far above the 64 kB of noise allowed.
+calls=333334
+if declared emulated || declared on_target; then calls=33334; fi
 in_shell 'heap() { awk "/^VmRSS/ { print \$2 }" /proc/$$/status; }
 run() { local i; for ((i = 0; i < $1; i++)); do [ "$i" -lt 5 ]; test "$i" -eq x 2>/dev/null; [ -n "$i" ]; done; }
 run 1000; heap; run '"$calls"'; heap'
