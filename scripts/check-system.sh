@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# check-system.sh [--results DIR] [CTEST ARG...]: runs the armhf test suite on a real 32-bit ARM
-# Linux kernel, in full-system emulation (no ARM hardware needed), on a Debian system that dpkg
-# installed there, then the package's as-installed tests under autopkgtest.
+# check-system.sh [--prepare | --results DIR] [CTEST ARG...]: runs the armhf test suite on a real
+# 32-bit ARM Linux kernel, in full-system emulation (no ARM hardware needed), on a Debian system
+# that dpkg installed there, then the package's as-installed tests under autopkgtest.
 #
 # The guest: Debian's ARMv7 multiplatform kernel, booted by qemu-system-arm, on a root file system
 # made by debootstrap: --foreign here, --second-stage with the system's own programs, so that dpkg
@@ -13,6 +13,9 @@
 # changes: later boots run it as a throw-away snapshot. A small initramfs (scripts/guest/init)
 # loads the drivers in the order kmod gives and mounts the root, this checkout (read-only under a
 # throw-away layer, at its own path) and a results directory.
+#
+# With --prepare it stops once the tree is built and the guest configured, which needs no package
+# of ours: scripts/check.sh has it done while the packages are made.
 #
 # Each boot of the configured guest (scripts/guest/suite.sh) runs the armhf-system tree's tests
 # with ctest, then autopkgtest's null runner on the armhf packages of this release (build/deb, made
@@ -34,7 +37,11 @@ state=$top/build/system
 tree=build/armhf-system
 mkdir -p "$state"
 results_dir=
-if [ "${1-}" = --results ]; then
+prepare=0
+if [ "${1-}" = --prepare ]; then
+  prepare=1
+  shift
+elif [ "${1-}" = --results ]; then
   results_dir=$2
   shift 2
 fi
@@ -54,7 +61,9 @@ source scripts/host.sh
 phase_start=$SECONDS
 # phase NAME: reports the time the previous phase took, and keeps it in build/system/phases
 # ("SECONDS NAME" a line) for the closing summary of scripts/check.sh.
-: >"$state/phases"
+# A run after --prepare goes on with its list.
+if [ "$prepare" = 1 ] || [ ! -e "$state/prepared" ]; then : >"$state/phases"; fi
+rm -f "$state/prepared"
 phase() {
   log "$1 ($((SECONDS - phase_start)) s)"
   echo "$((SECONDS - phase_start)) $1" >>"$state/phases"
@@ -261,6 +270,10 @@ if [ "$(cat "$state/root.key" 2>/dev/null)" != "$root_key" ]; then
   [ ! -s "$first/dpkg.log" ] || dpkg_phases "$first/dpkg.log"
 else
   phase "guest root as configured before"
+fi
+if [ "$prepare" = 1 ]; then
+  touch "$state/prepared"
+  exit 0
 fi
 
 # --- The packages of this release and an export of the source tree with its as-installed tests.

@@ -47,16 +47,31 @@ packages() {
   bash scripts/env.sh "$1" bash scripts/package.sh
   echo $? >"build/$1/packages.status"
 }
-# beside OWN RELEASE...: for each RELEASE, one after the other, its real-kernel leg once its
-# packages are there: made here first where OWN is 1, else made by the foreground; the leg's exit
-# status in build/RELEASE/armhf-system.status.
+# prepare RELEASE: its real-kernel guest configured and its tree built, which need no package of
+# ours (scripts/check-system.sh --prepare), its time in build/RELEASE/results/armhf-system-image.time.
+# Where it fails, the leg itself does the work again and reports.
+prepare() {
+  local start=$SECONDS
+  bash scripts/env.sh "$1" bash scripts/check-system.sh --prepare >"build/$1/$beside_leg.prepare.log" 2>&1 </dev/null
+  mkdir -p "build/$1/results" && echo "$((SECONDS - start))" >"build/$1/results/$beside_leg-image.time"
+}
+# beside OWN RELEASE...: the guests prepared, then for each RELEASE, one after the other, its
+# real-kernel leg once its packages are there: made here first, while its guest is prepared, where
+# OWN is 1, else made by the foreground meanwhile; the leg's exit status in
+# build/RELEASE/armhf-system.status.
 beside() {
   local own=$1 release
   shift
+  if [ "$own" = 1 ]; then
+    prepare "$1" &
+    packages "$1" >"build/$1/packages.log" 2>&1 </dev/null
+    wait
+  else
+    for release in "$@"; do
+      prepare "$release"
+    done
+  fi
   for release in "$@"; do
-    if [ "$own" = 1 ]; then
-      packages "$release" >"build/$release/packages.log" 2>&1 </dev/null
-    fi
     until [ -e "build/$release/packages.status" ]; do sleep 5; done
     bash scripts/env.sh "$release" bash scripts/legs.sh "$beside_leg" >"build/$release/$beside_leg.log" 2>&1 </dev/null
     echo $? >"build/$release/$beside_leg.status"
@@ -71,7 +86,7 @@ start_beside() {
   for release in "${@:2}"; do
     echo "== $release: $beside_leg, beside the others (output: build/$release/$beside_leg.log)"
   done
-  setsid bash -c "$(declare -f packages beside); beside_leg=$beside_leg; beside $*" </dev/null &
+  setsid bash -c "$(declare -f packages prepare beside); beside_leg=$beside_leg; beside $*" </dev/null &
   beside_pids+=($!)
   for release in "${@:2}"; do
     chain_of[$release]=$!
@@ -79,7 +94,8 @@ start_beside() {
 }
 for release in "${releases[@]}"; do
   mkdir -p "build/$release"
-  rm -f "build/$release/$beside_leg.status" "build/$release/packages.status" "build/$release/packages.log"
+  rm -f "build/$release/$beside_leg.status" "build/$release/packages.status" "build/$release/packages.log" \
+    "build/$release/$beside_leg.prepare.log"
 done
 # With four cores or more each release's packages and guest go in a chain of their own, from the
 # start; with fewer one chain takes the guests in turn, the foreground making the packages.
@@ -116,7 +132,7 @@ done
 trap - INT TERM HUP
 for release in "${releases[@]}"; do
   echo "== $release: $beside_leg (beside the others)"
-  cat "build/$release/$beside_leg.log"
+  cat "build/$release/$beside_leg.prepare.log" "build/$release/$beside_leg.log" 2>/dev/null
   entered["$release $beside_leg"]=$(cat "build/$release/$beside_leg.status" 2>/dev/null || echo "no status")
 done
 
@@ -147,6 +163,7 @@ for release in "${releases[@]}"; do
   for leg in "${legs[@]}"; do
     echo "time: $release: $leg: $(cat "build/$release/results/$leg.time" 2>/dev/null || echo "?") s"
   done
+  echo "time: $release: $beside_leg, its guest prepared before: $(cat "build/$release/results/$beside_leg-image.time" 2>/dev/null || echo "?") s"
   sort -rn "build/$release/system/phases" 2>/dev/null | head -n 1 |
     sed "s/^\([0-9]*\) \(.*\)/time: $release: guest's longest phase: \2 (\1 s)/"
 done
