@@ -271,12 +271,13 @@ if [ "$(cat "$state/root.key" 2>/dev/null)" != "$root_key" ]; then
 else
   phase "guest root as configured before"
 fi
+
+# --- The packages of this release and an export of the source tree with its as-installed tests.
+# With --prepare the run ends here: the rest needs them.
 if [ "$prepare" = 1 ]; then
   touch "$state/prepared"
   exit 0
 fi
-
-# --- The packages of this release and an export of the source tree with its as-installed tests.
 version=$(bash scripts/release.sh version) || fail "no version for this release"
 packages_missing=
 rm -rf "$state/source" "$state/package" && mkdir -p "$state/package" || exit 1
