@@ -160,9 +160,11 @@ phase "kernel $release, initramfs with ${#load_order[@]} modules"
 # as its results directory. The image's writes are not flushed to the disk (cache=unsafe): a
 # snapshot is thrown away, and a first boot that did not finish leaves no key, so its image is made
 # again. Each emulated processor more makes every fork dearer, and the guest's work is mostly forks:
-# its processors are few whatever this machine has.
+# its processors are few whatever this machine has. A guest that writes nothing, neither on its
+# console nor in RESULTS, for 30 minutes is taken for hung and stopped: a deadline on the whole
+# boot would also stop a slow machine's guest that is still at work.
 boot() {
-  timeout --foreground 60m qemu-system-arm -M virt,highmem=off -cpu cortex-a15 -smp "$1" -m 1536 \
+  qemu-system-arm -M virt,highmem=off -cpu cortex-a15 -smp "$1" -m 1536 \
     -display none -monitor none -nic none -serial "file:$state/console.log" -no-reboot \
     -kernel "$boot/kernel/boot/vmlinuz-$release" -initrd "$state/initramfs.gz" \
     -append "console=ttyAMA0 rdinit=/init panic=-1 quiet loglevel=3 wk.tree=$top wk.run=$4" \
@@ -170,7 +172,19 @@ boot() {
     -fsdev "local,id=tree,path=$top,security_model=none,readonly=on" \
     -device virtio-9p-device,fsdev=tree,mount_tag=tree \
     -fsdev "local,id=results,path=$5,security_model=none" \
-    -device virtio-9p-device,fsdev=results,mount_tag=results
+    -device virtio-9p-device,fsdev=results,mount_tag=results </dev/null &
+  local qemu=$! written=-1 now idle=0
+  while kill -0 "$qemu" 2>/dev/null; do
+    sleep 5
+    now=$(du -sb --apparent-size "$state/console.log" "$5" 2>/dev/null | awk '{ bytes += $1 } END { print bytes + 0 }')
+    if [ "$now" != "$written" ]; then written=$now idle=0; else idle=$((idle + 5)); fi
+    if [ "$idle" -ge 1800 ]; then
+      log "the guest wrote nothing for 30 minutes: stopped as hung"
+      kill "$qemu"
+      break
+    fi
+  done
+  wait "$qemu"
 }
 # The suite's boot: ctest runs as many tests at once as the guest has processors.
 suite_cpus=${WK_GUEST_CPUS:-2}
