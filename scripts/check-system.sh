@@ -155,17 +155,19 @@ cp scripts/guest/init "$initramfs/init" && chmod 755 "$initramfs/init" || exit 1
 (cd "$initramfs" && find . | cpio -o -H newc --quiet | gzip -1 >"$state/initramfs.gz") || fail "no initramfs"
 phase "kernel $release, initramfs with ${#load_order[@]} modules"
 
-# boot CPUS IMAGE SNAPSHOT SCRIPT RESULTS: boots the guest with CPUS processors on IMAGE (SNAPSHOT:
-# on, a throw-away snapshot; off, written), running SCRIPT (a path inside the root), with RESULTS
-# as its results directory. The image's writes are not flushed to the disk (cache=unsafe): a
+# boot CPUS IMAGE SNAPSHOT SCRIPT RESULTS [CONSOLE]: boots the guest with CPUS processors and
+# guest_memory MiB (1536 where it is not set) on IMAGE (SNAPSHOT: on, a throw-away snapshot, so
+# that boots of one image may run at once; off, written), running SCRIPT (a path inside the
+# root), with RESULTS as its results directory and its console in CONSOLE (build/system/console.log
+# where none is given). The image's writes are not flushed to the disk (cache=unsafe): a
 # snapshot is thrown away, and a first boot that did not finish leaves no key, so its image is made
 # again. Each emulated processor more makes every fork dearer, and the guest's work is mostly forks:
 # its processors are few whatever this machine has. A guest that writes nothing, neither on its
 # console nor in RESULTS, for 30 minutes is taken for hung and stopped: a deadline on the whole
 # boot would also stop a slow machine's guest that is still at work.
 boot() {
-  qemu-system-arm -M virt,highmem=off -cpu cortex-a15 -smp "$1" -m 1536 \
-    -display none -monitor none -nic none -serial "file:$state/console.log" -no-reboot \
+  qemu-system-arm -M virt,highmem=off -cpu cortex-a15 -smp "$1" -m "${guest_memory:-1536}" \
+    -display none -monitor none -nic none -serial "file:${6:-$state/console.log}" -no-reboot \
     -kernel "$boot/kernel/boot/vmlinuz-$release" -initrd "$state/initramfs.gz" \
     -append "console=ttyAMA0 rdinit=/init panic=-1 quiet loglevel=3 wk.tree=$top wk.run=$4" \
     -drive "file=$2,format=raw,if=none,id=root,snapshot=$3,cache=unsafe" -device virtio-blk-device,drive=root \
@@ -176,7 +178,7 @@ boot() {
   local qemu=$! written=-1 now idle=0
   while kill -0 "$qemu" 2>/dev/null; do
     sleep 5
-    now=$(du -sb --apparent-size "$state/console.log" "$5" 2>/dev/null | awk '{ bytes += $1 } END { print bytes + 0 }')
+    now=$(du -sb --apparent-size "${6:-$state/console.log}" "$5" 2>/dev/null | awk '{ bytes += $1 } END { print bytes + 0 }')
     if [ "$now" != "$written" ]; then written=$now idle=0; else idle=$((idle + 5)); fi
     if [ "$idle" -ge 1800 ]; then
       log "the guest wrote nothing for 30 minutes: stopped as hung"
@@ -186,8 +188,12 @@ boot() {
   done
   wait "$qemu"
 }
-# The suite's boot: ctest runs as many tests at once as the guest has processors.
-suite_cpus=${WK_GUEST_CPUS:-2}
+# The ctest boot's processors: ctest runs as many tests at once as its guest has. Four where this
+# machine has the cores for both releases' guests beside the other legs (Debian 13's guest ran its
+# ctest in 750 s with one, 505 s with two, 393 s with four), one where it has fewer than four cores:
+# there the legs beside it want the others.
+cores=$(nproc)
+ctest_cpus=${WK_GUEST_CPUS:-$( [ "$cores" -ge 8 ] && echo 4 || { [ "$cores" -ge 4 ] && echo 2 || echo 1; })}
 
 # static_emulator: a statically linked qemu-arm of this environment. The binfmt_misc entry's F flag
 # has the kernel open it at once; a dynamic one would look for its loader in the guest's root.
@@ -301,40 +307,71 @@ for deb in "wrenkit_${version}_armhf.deb" "wrenkit-launcher_${version}_armhf.deb
 done
 bash scripts/export_tree.sh "$state/source" || fail "cannot export the source tree"
 
-# --- Boot and run.
+# --- Boot and run: ctest in a boot of its own, and the as-installed tests in boots of their own,
+# all at once, so that the leg takes as long as the longest of them rather than their sum: the
+# two tests that take longest alone, the others together (autopkgtest runs the named ones).
 results=$state/results
-rm -rf "$results" && mkdir -p "$results" || exit 1
+rm -rf "$results" "$state"/results-autopkgtest-* "$state"/console-autopkgtest-*.log && mkdir -p "$results" || exit 1
 {
+  echo "tree=$top"
+  echo "copy=$tree"
   echo "tests=$top/$tree/tests"
-  echo "source=$state/source"
-  [ -n "$packages_missing" ] || echo "debs=$(ls -d "$state"/package/*.deb | tr '\n' ' ')"
   echo "ctest_args=${*:+$(printf '%q ' "$@")}"
 } >"$results/request"
-boot "$suite_cpus" "$image" on "$top/scripts/guest/suite.sh" "$results"
-# The suite's boot is kept as its parts, as the guest timed them (ctest, autopkgtest).
-log "the suite's boot ($((SECONDS - phase_start)) s)"
-cat "$results/phases" 2>/dev/null >>"$state/phases"
+boot "$ctest_cpus" "$image" on "$top/scripts/guest/suite.sh" "$results" "$state/console.log" &
+booted=($!)
+mapfile -t test_names < <(sed -n 's/^Tests: *//p' debian/tests/control | tr ', ' '\n\n' | sed '/^$/d')
+apt_groups=(package-lifecycle builtin "$(printf '%s\n' "${test_names[@]}" | grep -vx -e package-lifecycle -e builtin | tr '\n' ' ')")
+if [ -z "$packages_missing" ]; then
+  for n in "${!apt_groups[@]}"; do
+    mkdir -p "$state/results-autopkgtest-$n" || exit 1
+    {
+      echo "tree=$top"
+      echo "copy=${state#"$top"/}/source ${state#"$top"/}/package"
+      echo "source=$state/source"
+      echo "debs=$(ls -d "$state"/package/*.deb | tr '\n' ' ')"
+      echo "only=${apt_groups[n]}"
+    } >"$state/results-autopkgtest-$n/request"
+    # autopkgtest runs one program at a time: one processor, and less memory than ctest's tests at once.
+    guest_memory=1024 boot 1 "$image" on "$top/scripts/guest/suite.sh" "$state/results-autopkgtest-$n" \
+      "$state/console-autopkgtest-$n.log" &
+    booted+=($!)
+  done
+fi
+wait "${booted[@]}"
+# The suite's boots are kept as their parts, as the guest timed them (ctest, autopkgtest).
+log "the suite's boots, at once ($((SECONDS - phase_start)) s)"
+cat "$results/phases" "$state"/results-autopkgtest-*/phases 2>/dev/null >>"$state/phases"
 
-[ -s "$results/status" ] ||
-  { tail -n 40 "$state/console.log"; fail "the guest did not finish the suite (console in $state/console.log)"; }
-echo "guest: $(cat "$results/uname")"
-sed -n '/tests passed/,$p' "$results/ctest.log"
-{
-  python3 scripts/results.py junit "$results/ctest.xml" "$(cat "$results/status")" ||
-    echo "failed ctest in the guest gave no report of its tests"
-} >"$state/armhf-system"
+if [ -s "$results/status" ]; then
+  echo "guest: $(cat "$results/uname")"
+  sed -n '/tests passed/,$p' "$results/ctest.log"
+  {
+    python3 scripts/results.py junit "$results/ctest.xml" "$(cat "$results/status")" ||
+      echo "failed ctest in the guest gave no report of its tests"
+  } >"$state/armhf-system"
+else
+  tail -n 40 "$state/console.log"
+  echo "failed the guest did not finish its ctest run (console in $state/console.log)" >"$state/armhf-system"
+fi
 # autopkgtest's summary: "NAME RESULT [DETAILS]" a test. Its exit status 2 means a test was skipped:
 # that is a named skip, never a pass.
 {
   if [ -n "$packages_missing" ]; then
     echo "failed no$packages_missing in build/deb (scripts/package.sh armhf)"
-  elif [ ! -s "$results/autopkgtest.summary" ]; then
-    echo "failed autopkgtest gave no summary (exit status $(cat "$results/autopkgtest.status" 2>/dev/null))"
   else
-    python3 scripts/results.py autopkgtest "$results/autopkgtest.summary" "$(cat "$results/autopkgtest.status")"
+    for n in "${!apt_groups[@]}"; do
+      part=$state/results-autopkgtest-$n
+      if [ -s "$part/autopkgtest.summary" ]; then
+        python3 scripts/results.py autopkgtest "$part/autopkgtest.summary" "$(cat "$part/autopkgtest.status")"
+      else
+        tail -n 40 "$state/console-autopkgtest-$n.log" >&2
+        echo "failed autopkgtest of ${apt_groups[n]% } gave no summary (exit status $(cat "$part/autopkgtest.status" 2>/dev/null); console in $state/console-autopkgtest-$n.log)"
+      fi
+    done
   fi
 } >"$state/autopkgtest-armhf"
-[ -n "$packages_missing" ] || cat "$results/autopkgtest.summary" 2>/dev/null | sed 's/^/autopkgtest: /'
+[ -n "$packages_missing" ] || cat "$state"/results-autopkgtest-*/autopkgtest.summary 2>/dev/null | sed 's/^/autopkgtest: /'
 if [ -n "$results_dir" ]; then
   cp "$state/armhf-system" "$state/autopkgtest-armhf" "$results_dir/"
 fi
