@@ -28,8 +28,9 @@ results_of() {
 # The real-kernel legs take longest (each guest's tests run under full-system emulation), so they
 # start first and run beside all the others, in a process group of their own, their output kept in
 # build/RELEASE/armhf-system.log and shown once the others are done. Each keeps its emulated
-# processors few (scripts/check-system.sh): with four cores or more both guests run at once, with
-# fewer one after the other, so that the other legs keep a core.
+# processors few (scripts/check-system.sh): with four cores or more both releases' chains run at
+# once from the start; with fewer one chain prepares the guests one after the other, each
+# release's guests at work while the next one is prepared.
 beside_leg=armhf-system
 
 for release in "${releases[@]}"; do
@@ -55,10 +56,17 @@ prepare() {
   bash scripts/env.sh "$1" bash scripts/check-system.sh --prepare >"build/$1/$beside_leg.prepare.log" 2>&1 </dev/null
   mkdir -p "build/$1/results" && echo "$((SECONDS - start))" >"build/$1/results/$beside_leg-image.time"
 }
-# beside OWN RELEASE...: the guests prepared, then for each RELEASE, one after the other, its
-# real-kernel leg once its packages are there: made here first, while its guest is prepared, where
-# OWN is 1, else made by the foreground meanwhile; the leg's exit status in
+# suite RELEASE: its real-kernel leg once its packages are there; the leg's exit status in
 # build/RELEASE/armhf-system.status.
+suite() {
+  until [ -e "build/$1/packages.status" ]; do sleep 5; done
+  bash scripts/env.sh "$1" bash scripts/legs.sh "$beside_leg" >"build/$1/$beside_leg.log" 2>&1 </dev/null
+  echo $? >"build/$1/$beside_leg.status"
+}
+# beside OWN RELEASE...: for each RELEASE, its guest prepared, then its real-kernel leg. Where OWN
+# is 1, the packages are made here while the guest is prepared; else the foreground makes them,
+# and one guest is prepared at a time, each release's leg running while the next one's guest is
+# prepared.
 beside() {
   local own=$1 release
   shift
@@ -66,16 +74,14 @@ beside() {
     prepare "$1" &
     packages "$1" >"build/$1/packages.log" 2>&1 </dev/null
     wait
+    suite "$1"
   else
     for release in "$@"; do
       prepare "$release"
+      suite "$release" &
     done
+    wait
   fi
-  for release in "$@"; do
-    until [ -e "build/$release/packages.status" ]; do sleep 5; done
-    bash scripts/env.sh "$release" bash scripts/legs.sh "$beside_leg" >"build/$release/$beside_leg.log" 2>&1 </dev/null
-    echo $? >"build/$release/$beside_leg.status"
-  done
 }
 # start_beside OWN RELEASE...: beside in a process group of its own; chain_of[RELEASE] is its
 # process group.
@@ -86,7 +92,7 @@ start_beside() {
   for release in "${@:2}"; do
     echo "== $release: $beside_leg, beside the others (output: build/$release/$beside_leg.log)"
   done
-  setsid bash -c "$(declare -f packages prepare beside); beside_leg=$beside_leg; beside $*" </dev/null &
+  setsid bash -c "$(declare -f packages prepare suite beside); beside_leg=$beside_leg; beside $*" </dev/null &
   beside_pids+=($!)
   for release in "${@:2}"; do
     chain_of[$release]=$!
