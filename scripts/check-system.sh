@@ -311,7 +311,8 @@ bash scripts/export_tree.sh "$state/source" || fail "cannot export the source tr
 # all at once, so that the leg takes as long as the longest of them rather than their sum: the
 # two tests that take longest alone, the others together (autopkgtest runs the named ones).
 results=$state/results
-rm -rf "$results" "$state"/results-autopkgtest-* "$state"/console-autopkgtest-*.log && mkdir -p "$results" || exit 1
+rm -rf "$results" "$state"/results-autopkgtest-* "$state"/console-autopkgtest-*.log "$state/autopkgtest.summary" &&
+  mkdir -p "$results" || exit 1
 {
   echo "tree=$top"
   echo "copy=$tree"
@@ -326,8 +327,6 @@ if [ -z "$packages_missing" ]; then
   for n in "${!apt_groups[@]}"; do
     mkdir -p "$state/results-autopkgtest-$n" || exit 1
     {
-      echo "tree=$top"
-      echo "copy=${state#"$top"/}/source ${state#"$top"/}/package"
       echo "source=$state/source"
       echo "debs=$(ls -d "$state"/package/*.deb | tr '\n' ' ')"
       echo "only=${apt_groups[n]}"
@@ -360,18 +359,27 @@ fi
   if [ -n "$packages_missing" ]; then
     echo "failed no$packages_missing in build/deb (scripts/package.sh armhf)"
   else
+    # The boots' summaries as one, with the worst of their exit statuses: each boot's autopkgtest
+    # names a test that this architecture does not run (SKIP), which then counts once.
+    summaries=() worst=0
     for n in "${!apt_groups[@]}"; do
       part=$state/results-autopkgtest-$n
       if [ -s "$part/autopkgtest.summary" ]; then
-        python3 scripts/results.py autopkgtest "$part/autopkgtest.summary" "$(cat "$part/autopkgtest.status")"
+        summaries+=("$part/autopkgtest.summary")
+        status=$(cat "$part/autopkgtest.status" 2>/dev/null)
+        case $status in 0) ;; 2) [ "$worst" != 0 ] || worst=2 ;; *) worst=${status:-none} ;; esac
       else
         tail -n 40 "$state/console-autopkgtest-$n.log" >&2
         echo "failed autopkgtest of ${apt_groups[n]% } gave no summary (exit status $(cat "$part/autopkgtest.status" 2>/dev/null); console in $state/console-autopkgtest-$n.log)"
       fi
     done
+    if [ ${#summaries[@]} -gt 0 ]; then
+      cat "${summaries[@]}" >"$state/autopkgtest.summary"
+      python3 scripts/results.py autopkgtest "$state/autopkgtest.summary" "$worst"
+    fi
   fi
 } >"$state/autopkgtest-armhf"
-[ -n "$packages_missing" ] || cat "$state"/results-autopkgtest-*/autopkgtest.summary 2>/dev/null | sed 's/^/autopkgtest: /'
+[ -n "$packages_missing" ] || sort -u "$state/autopkgtest.summary" 2>/dev/null | sed 's/^/autopkgtest: /'
 if [ -n "$results_dir" ]; then
   cp "$state/armhf-system" "$state/autopkgtest-armhf" "$results_dir/"
 fi
