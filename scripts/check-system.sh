@@ -324,11 +324,12 @@ booted=($!)
 mapfile -t test_names < <(sed -n 's/^Tests: *//p' debian/tests/control | tr ', ' '\n\n' | sed '/^$/d')
 apt_groups=(package-lifecycle builtin "$(printf '%s\n' "${test_names[@]}" | grep -vx -e package-lifecycle -e builtin | tr '\n' ' ')")
 if [ -z "$packages_missing" ]; then
+  debs=$(ls -d "$state"/package/*.deb | tr '\n' ' ')
   for n in "${!apt_groups[@]}"; do
     mkdir -p "$state/results-autopkgtest-$n" || exit 1
     {
       echo "source=$state/source"
-      echo "debs=$(ls -d "$state"/package/*.deb | tr '\n' ' ')"
+      echo "debs=$debs"
       echo "only=${apt_groups[n]}"
     } >"$state/results-autopkgtest-$n/request"
     # autopkgtest runs one program at a time: one processor, and less memory than ctest's tests at once.
