@@ -33,6 +33,12 @@ set(WK_TESTS_WHOLE_TABLES ON)
 if(WK_TESTS_EMULATED OR WK_TESTS_ON_TARGET)
   set(WK_TESTS_WHOLE_TABLES OFF)
 endif()
+# The drivers start their programs with tests/spawn where their shell can load it: bash of the
+# tree's own architecture (no emulator between them), and an uninstrumented object.
+set(WK_TESTS_SPAWN OFF)
+if(NOT WK_SANITIZE AND NOT WK_TESTS_EMULATED)
+  set(WK_TESTS_SPAWN ON)
+endif()
 set(WK_TEST_ENVIRONMENT
   "WK_EMULATOR=${WK_EMULATOR}"
   "WK_TREE_EMULATED=$<BOOL:${WK_TESTS_EMULATED}>"
@@ -41,6 +47,9 @@ set(WK_TEST_ENVIRONMENT
   "WK_TREE_ROOT=$<BOOL:${WK_TESTS_AS_ROOT}>"
   "WK_TREE_LOCALES=$<BOOL:${WK_TESTS_LOCALES}>"
   "WK_TREE_WHOLE_TABLES=$<BOOL:${WK_TESTS_WHOLE_TABLES}>")
+if(WK_TESTS_SPAWN)
+  list(APPEND WK_TEST_ENVIRONMENT "WK_SPAWN=${CMAKE_BINARY_DIR}/lib/spawn")
+endif()
 
 # Our own main for the GoogleTest programs: skipped (77) only when nothing ran and nothing failed.
 add_library(wk_gtest_main OBJECT ${PROJECT_SOURCE_DIR}/tests/gtest_main.cpp)

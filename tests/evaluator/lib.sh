@@ -13,6 +13,14 @@ empty=$work/empty
 : >"$empty"
 want=$work/want
 
+# The tree's spawner (tests/spawn), where it has one: the drivers' programs then start without a
+# fork of the shell, the dearest part of a run on an emulated system. Named and not loadable is a
+# failure.
+if [ -n "${WK_SPAWN-}" ] && ! enable -f "$WK_SPAWN" spawn; then
+  printf 'FAIL: the spawner %s does not load\n' "$WK_SPAWN"
+  exit 1
+fi
+
 # run ARGV0 PROGRAM ARG...: runs PROGRAM with argv[0] set to ARGV0; standard streams as given
 # by the caller's redirections. A table's wrapper (setpriv), where set, runs it.
 run() {
@@ -22,6 +30,8 @@ run() {
     ${wrapper:-} $WK_EMULATOR -0 "$argv0" "$program" "$@"
   elif [ -n "${wrapper:-}" ]; then
     $wrapper bash -c 'exec -a "$0" "$@"' "$argv0" "$program" "$@"
+  elif [ -n "${WK_SPAWN-}" ]; then
+    spawn "$argv0" "$program" "$@"
   else
     (exec -a "$argv0" "$program" "$@")
   fi
