@@ -44,11 +44,12 @@ build_packages() {  # RELEASE
 
 # The as-installed tests (debian/tests) under autopkgtest, which needs dpkg-dev in the testbed; the
 # tests' own dependencies (a C compiler and pkg-config for the daemon object, python3 for a socket
-# fixture and the catalogues' reader, strace to trace dpkg); every locale precompiled, which the
-# tests declare (locales-all): the testbeds generate none. The guest has these too.
+# fixture and the catalogues' reader, strace to trace dpkg, bash's headers for the drivers'
+# spawner); every locale precompiled, which the tests declare (locales-all): the testbeds generate
+# none. The guest has these too.
 as_installed_packages() {  # RELEASE
   case $1 in bookworm | trixie) ;; *) echo "setup: unknown release '$1' (bookworm, trixie)" >&2; return 1 ;; esac
-  printf '%s\n' autopkgtest dpkg-dev gcc libc6-dev python3-minimal locales-all strace pkgconf
+  printf '%s\n' autopkgtest dpkg-dev gcc libc6-dev python3-minimal locales-all strace pkgconf bash-builtins
 }
 
 # The testbed on the build machine also cross-links for armhf (armhf is a foreign architecture

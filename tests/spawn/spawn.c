@@ -94,7 +94,8 @@ static int spawn_builtin(WORD_LIST* words)
 }
 
 static char* const spawn_doc[] = {
-    "Run PROGRAM with ARGV0 as its name, as (exec -a ARGV0 PROGRAM ARG...) would.", NULL,
+    "Run PROGRAM with ARGV0 as its name, as (exec -a ARGV0 PROGRAM ARG...) would.",
+    NULL,
 };
 
 struct builtin spawn_struct VISIBLE = {
