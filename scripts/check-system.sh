@@ -306,6 +306,13 @@ for deb in "wrenkit_${version}_armhf.deb" "wrenkit-launcher_${version}_armhf.deb
   cp "build/deb/$deb" "$state/package/" 2>/dev/null || packages_missing+=" $deb"
 done
 bash scripts/export_tree.sh "$state/source" || fail "cannot export the source tree"
+# A built tree, as its debian/files marks one (it names the packages the boots install):
+# autopkgtest then runs the tests from it as it is, rather than copy it into the guest and prepare
+# it as a source to build there (dpkg-source), which took minutes under emulation. The tests build
+# nothing.
+for deb in "$state"/package/*.deb; do
+  [ ! -e "$deb" ] || printf '%s %s %s\n' "${deb##*/}" "$(dpkg-deb -f "$deb" Section)" "$(dpkg-deb -f "$deb" Priority)"
+done >"$state/source/debian/files"
 
 # --- Boot and run: ctest in a boot of its own, and the as-installed tests in boots of their own,
 # all at once, so that the leg takes as long as the longest of them rather than their sum: the
@@ -323,6 +330,9 @@ boot "$ctest_cpus" "$image" on "$top/scripts/guest/suite.sh" "$results" "$state/
 booted=($!)
 mapfile -t test_names < <(sed -n 's/^Tests: *//p' debian/tests/control | tr ', ' '\n\n' | sed '/^$/d')
 apt_groups=(package-lifecycle builtin "$(printf '%s\n' "${test_names[@]}" | grep -vx -e package-lifecycle -e builtin | tr '\n' ' ')")
+# Below four cores every boot waits for the processors anyway: one boot runs them all, and each
+# boot's own start and autopkgtest's set-up (minutes under emulation) are paid once.
+[ "$cores" -ge 4 ] || apt_groups=("$(printf '%s ' "${test_names[@]}")")
 if [ -z "$packages_missing" ]; then
   debs=$(ls -d "$state"/package/*.deb | tr '\n' ' ')
   for n in "${!apt_groups[@]}"; do
