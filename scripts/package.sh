@@ -12,10 +12,12 @@
 # unprivileged user builds. Run it in a build environment (scripts/env.sh): the release, its
 # archives and the package version are that environment's (scripts/release.sh).
 #
-# --twice checks that the packages build reproducibly instead: reprotest builds them twice in the
-# clean root, the second time in another build directory, on another date, in another time zone,
-# under another umask, locale, environment, home directory, search path and CPU count, and they
-# must be the same bytes (diffoscope shows any difference in the log). Nothing is gathered.
+# --twice checks that the packages build reproducibly instead: reprotest builds them in the clean
+# root in another build directory, on another date, in another time zone, under another umask,
+# locale, environment, home directory, search path and CPU count, and they must be the same bytes
+# as the control's (diffoscope shows any difference in the log). The control is the plain build
+# where build/deb holds this tree's (the packages the tests take), else a build reprotest makes
+# first, without the variations. Nothing is gathered.
 #
 # A plain build is not made again when build/deb holds every file of its .changes, as that build
 # left them, from the same tree, build root and options (build/deb/ARCH/tree.key): the build
@@ -91,12 +93,20 @@ inside='
   command+="dpkg-buildpackage ${options[*]}"
   mkdir -m 1777 /build/tmp
   cd /build
+  # The packages of the plain build, where it made them from this tree, are the control: laid out
+  # as reprotest lays out a build of its own (the packages beside an empty source-root, all dated
+  # 0), so that only the varied build is made here.
+  control=()
+  if [ -d /build/control ]; then
+    touch -d@0 /build/control /build/control/source-root /build/control/*.deb
+    control=(--control-build=/build/control)
+  fi
   # Not varied: the user and group, the host and domain name (both need more privileges than a
   # build has) and the file order (that needs a FUSE file system).
   runuser -u builder -- env TMPDIR=/build/tmp DEB_BUILD_OPTIONS="$DEB_BUILD_OPTIONS" \
     ${DEB_BUILD_PROFILES:+DEB_BUILD_PROFILES="$DEB_BUILD_PROFILES"} \
     reprotest --verbosity=1 --store-dir=/build/out --vary=-user_group,-domain_host,-fileordering \
-    --vary=locales.locale=de_DE.UTF-8 -c "$command" "${tree##*/}" "../*.deb" -- null
+    --vary=locales.locale=de_DE.UTF-8 "${control[@]}" -c "$command" "${tree##*/}" "../*.deb" -- null
 '
 # tree_key ARCH: what a plain build for ARCH depends on: the tree's files as export_tree.sh takes
 # them, the scripts that make the build, the build root and the options.
@@ -117,16 +127,20 @@ built() {
       files { print $1 "  " $3 }' "$changes" | sha256sum --quiet --check --strict - 2>/dev/null)
 }
 
+# plain_debs ARCH: the .deb files of the plain build's .changes for ARCH.
+plain_debs() {
+  awk '/^Files:/ { files = 1; next } /^[^ ]/ { files = 0 } files && $5 ~ /\.deb$/ { print $5 }' \
+    "build/deb/wrenkit_${version}_$1.changes"
+}
+
 for arch in "$@"; do
   work=$top/build/deb/$arch
+  key_now=$(tree_key "$arch")
   if [ "$twice" = 1 ]; then
     work=$top/build/deb/reproducible/$arch
-  else
-    key_now=$(tree_key "$arch")
-    if built "$arch"; then
-      echo "package: the $arch packages of this tree are in build/deb already"
-      continue
-    fi
+  elif built "$arch"; then
+    echo "package: the $arch packages of this tree are in build/deb already"
+    continue
   fi
   rm -rf --one-file-system "$work" && mkdir -p "$work/root" || exit 1
   tar -xf "$state/root.tar" -C "$work/root" || fail "cannot unpack the build root"
@@ -134,7 +148,15 @@ for arch in "$@"; do
   tree=/build/wrenkit-$version
   bash scripts/export_tree.sh "$work/root$tree" && bash scripts/release.sh changelog "$work/root$tree" ||
     fail "cannot export the tree"
-  echo "package: building for $arch in a clean $release root$([ "$twice" = 0 ] || echo ", twice") (log: ${work#"$top"/}/build.log)"
+  # Twice: the plain build of this tree, where build/deb has it, is the control (see inside).
+  control_from=
+  if [ "$twice" = 1 ] && built "$arch"; then
+    mkdir -p "$work/root/build/control/source-root" &&
+      (cd build/deb && plain_debs "$arch" | xargs cp -t "$work/root/build/control" --) ||
+      fail "cannot copy the plain build's packages"
+    control_from=", the plain build's packages the control"
+  fi
+  echo "package: building for $arch in a clean $release root$([ "$twice" = 0 ] || echo ", twice")$control_from (log: ${work#"$top"/}/build.log)"
   start=$SECONDS
   if ! enter_root "$work/root" -- HOME=/root LANG=C.UTF-8 PATH=/usr/sbin:/usr/bin:/sbin:/bin \
       ${DEB_BUILD_OPTIONS:+DEB_BUILD_OPTIONS="$DEB_BUILD_OPTIONS"} \
