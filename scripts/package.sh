@@ -152,7 +152,7 @@ for arch in "$@"; do
   control_from=
   if [ "$twice" = 1 ] && built "$arch"; then
     mkdir -p "$work/root/build/control/source-root" &&
-      (cd build/deb && plain_debs "$arch" | xargs cp -t "$work/root/build/control" --) ||
+      plain_debs "$arch" | (cd build/deb && xargs cp -t "$work/root/build/control" --) ||
       fail "cannot copy the plain build's packages"
     control_from=", the plain build's packages the control"
   fi
