@@ -330,9 +330,6 @@ boot "$ctest_cpus" "$image" on "$top/scripts/guest/suite.sh" "$results" "$state/
 booted=($!)
 mapfile -t test_names < <(sed -n 's/^Tests: *//p' debian/tests/control | tr ', ' '\n\n' | sed '/^$/d')
 apt_groups=(package-lifecycle builtin "$(printf '%s\n' "${test_names[@]}" | grep -vx -e package-lifecycle -e builtin | tr '\n' ' ')")
-# Below four cores every boot waits for the processors anyway: one boot runs them all, and each
-# boot's own start and autopkgtest's set-up (minutes under emulation) are paid once.
-[ "$cores" -ge 4 ] || apt_groups=("$(printf '%s ' "${test_names[@]}")")
 if [ -z "$packages_missing" ]; then
   debs=$(ls -d "$state"/package/*.deb | tr '\n' ' ')
   for n in "${!apt_groups[@]}"; do
