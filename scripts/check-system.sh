@@ -3,7 +3,7 @@
 # 32-bit ARM Linux kernel, in full-system emulation (no ARM hardware needed), on a Debian system
 # that dpkg installed there, then the package's as-installed tests under autopkgtest.
 #
-# The guest: Debian's ARMv7 multiplatform kernel, booted by qemu-system-arm, on a root file system
+# The guest: Debian's ARMv7 multiplatform kernel (its LPAE build), booted by qemu-system-arm, on a root file system
 # made by debootstrap: --foreign here, --second-stage with the system's own programs, so that dpkg
 # installs every package, maintainer scripts included (scripts/guest/configure.sh): under
 # user-mode emulation in a user namespace of its own where this machine's kernel allows it (Linux
@@ -108,10 +108,17 @@ if ! { cmake --preset armhf-system -DWK_WERROR=ON >/dev/null && cmake --build --
 fi
 phase "tree built"
 
-# --- The kernel: the package linux-image-armmp depends on, unpacked here.
+# --- The kernel: the package linux-image-armmp-lpae depends on, unpacked here. It is the same
+# multiplatform kernel built for processors with the large physical address extension, as the
+# emulated Cortex-A15 is. The plain build keeps the kernel from reaching user memory by rewriting
+# the domain access register on every entry to it, and the emulator flushes all its translations
+# at each such write: a system call or page fault costs several times more (on Debian 12, 300
+# programs started in 2.5 s against 1.2 s, a shell loop of system calls took 33 s against 13 s).
+# Where the LPAE build does the same with its own register (Debian 13's), the two cost the same.
+kernel_flavour=armmp-lpae
 armmp_kernel() {
-  apt-cache depends linux-image-armmp:armhf 2>/dev/null |
-    sed -n 's/^ *Depends: \(linux-image-[^ ]*-armmp\)\(:armhf\)\?$/\1/p' | head -n 1
+  apt-cache depends "linux-image-$kernel_flavour:armhf" 2>/dev/null |
+    sed -n "s/^ *Depends: \(linux-image-[^ ]*-$kernel_flavour\)\(:armhf\)\?\$/\1/p" | head -n 1
 }
 kernel_package=$(armmp_kernel)
 [ -n "$kernel_package" ] || fail "no armhf multiplatform kernel known to apt (apt-get update)"
