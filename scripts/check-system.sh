@@ -163,7 +163,7 @@ cp scripts/guest/init "$initramfs/init" && chmod 755 "$initramfs/init" || exit 1
 phase "kernel $release, initramfs with ${#load_order[@]} modules"
 
 # boot CPUS IMAGE SNAPSHOT SCRIPT RESULTS [CONSOLE]: boots the guest with CPUS processors and
-# guest_memory MiB (1536 where it is not set) on IMAGE (SNAPSHOT: on, a throw-away snapshot, so
+# guest_memory MiB (1536 where it is not set), with tree_image as a second disk where it is set, on IMAGE (SNAPSHOT: on, a throw-away snapshot, so
 # that boots of one image may run at once; off, written), running SCRIPT (a path inside the
 # root), with RESULTS as its results directory and its console in CONSOLE (build/system/console.log
 # where none is given). The image's writes are not flushed to the disk (cache=unsafe): a
@@ -173,6 +173,10 @@ phase "kernel $release, initramfs with ${#load_order[@]} modules"
 # console nor in RESULTS, for 30 minutes is taken for hung and stopped: a deadline on the whole
 # boot would also stop a slow machine's guest that is still at work.
 boot() {
+  local extra_disk=()
+  [ -z "${tree_image:-}" ] ||
+    extra_disk=(-drive "file=$tree_image,format=raw,if=none,id=tree-image,snapshot=on,cache=unsafe"
+      -device virtio-blk-device,drive=tree-image)
   qemu-system-arm -M virt,highmem=off -cpu cortex-a15 -smp "$1" -m "${guest_memory:-1536}" \
     -display none -monitor none -nic none -serial "file:${6:-$state/console.log}" -no-reboot \
     -kernel "$boot/kernel/boot/vmlinuz-$release" -initrd "$state/initramfs.gz" \
@@ -181,7 +185,7 @@ boot() {
     -fsdev "local,id=tree,path=$top,security_model=none,readonly=on" \
     -device virtio-9p-device,fsdev=tree,mount_tag=tree \
     -fsdev "local,id=results,path=$5,security_model=none" \
-    -device virtio-9p-device,fsdev=results,mount_tag=results </dev/null &
+    -device virtio-9p-device,fsdev=results,mount_tag=results "${extra_disk[@]}" </dev/null &
   local qemu=$! written=-1 now idle=0
   while kill -0 "$qemu" 2>/dev/null; do
     sleep 5
@@ -329,11 +333,24 @@ rm -rf "$results" "$state"/results-autopkgtest-* "$state"/console-autopkgtest-*.
   mkdir -p "$results" || exit 1
 {
   echo "tree=$top"
-  echo "copy=$tree"
+  echo "tree_label=wk-tree"
   echo "tests=$top/$tree/tests"
   echo "ctest_args=${*:+$(printf '%q ' "$@")}"
 } >"$results/request"
-boot "$ctest_cpus" "$image" on "$top/scripts/guest/suite.sh" "$results" "$state/console.log" &
+# The ctest boot's checkout as a file system of its own, labelled wk-tree: the checkout less its
+# build/, and the tree less its object files. Each open and exec through the shared directory is a
+# round trip to the machine outside (500 runs of the tree's test took 21 s from there, 14 s from
+# memory), and the tests make thousands; copying it into the guest's memory there took 25 to 110 s
+# under emulation, making this disk takes a second or two.
+tree_stage=$state/tree-stage tree_disk=$state/tree.img
+rm -rf "$tree_stage" "$tree_disk" && mkdir -p "$tree_stage" &&
+  tar -C "$top" --exclude=./build -cf - . | tar -C "$tree_stage" -xf - &&
+  tar -C "$top" --exclude=CMakeFiles -cf - "$tree" | tar -C "$tree_stage" -xf - &&
+  mke2fs -q -t ext4 -L wk-tree -d "$tree_stage" "$tree_disk" "$(($(du -sm "$tree_stage" | cut -f1) * 2 + 256))M" ||
+  fail "making the checkout's disk failed"
+rm -rf "$tree_stage"
+phase "the checkout's disk for the tests, $(du -h "$tree_disk" | cut -f1)"
+tree_image=$tree_disk boot "$ctest_cpus" "$image" on "$top/scripts/guest/suite.sh" "$results" "$state/console.log" &
 booted=($!)
 mapfile -t test_names < <(sed -n 's/^Tests: *//p' debian/tests/control | tr ', ' '\n\n' | sed '/^$/d')
 apt_groups=(package-lifecycle builtin "$(printf '%s\n' "${test_names[@]}" | grep -vx -e package-lifecycle -e builtin | tr '\n' ' ')")

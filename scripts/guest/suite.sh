@@ -2,8 +2,8 @@
 # A boot of the configured guest (its image a throw-away snapshot), as its init: the file systems a
 # system has, then what the request asks for: the armhf-system tree's tests under ctest (where it
 # names tests), the as-installed tests of the package under autopkgtest (where it names debs).
-# /mnt/results/request names, one "NAME=VALUE" a line: tree (this checkout's path) and copy (see
-# below), tests (the armhf-system tree's tests), ctest_args (extra ctest arguments, shell-quoted),
+# /mnt/results/request names, one "NAME=VALUE" a line: tree (this checkout's path) and tree_label
+# (see below), tests (the armhf-system tree's tests), ctest_args (extra ctest arguments, shell-quoted),
 # source (an export of the source tree with debian/tests), debs (the packages, separated by spaces),
 # only (the as-installed tests to run, separated by spaces; all where it is empty).
 set -u
@@ -15,22 +15,17 @@ mount -t proc proc /proc && mount -t sysfs sysfs /sys &&
   mkdir -p /dev/pts /dev/shm && mount -t devpts -o newinstance,ptmxmode=0666 devpts /dev/pts &&
   mount -t tmpfs tmpfs /dev/shm &&
   hostname wrenkit-arm || echo "suite: the system could not be set up"
-# Where the request names build parts to copy (relative paths, separated by spaces): the checkout,
-# less its build/, and those parts less their object files, copied into the guest's memory and
-# bound over the checkout's path. Each open and exec through the shared directory is a round trip
-# to the machine outside (500 runs of the tree's test took 21 s from there, 14 s from memory), and
-# the tests make thousands. (autopkgtest copies what it runs itself.)
-# The time of each part, "SECONDS PART" a line, for the build side's list of phases.
-copy=/run/wk-tree start=$SECONDS
-read -r -a parts <<<"${request[copy]-}"
-if [ ${#parts[@]} = 0 ]; then
+# Where the request names a label (tree_label), the disk of that label holds the checkout for the
+# tests, as the build side made it: mounted over the checkout's path, so that the tests' thousands
+# of opens and execs do not each go to the machine outside. (autopkgtest copies what it runs
+# itself.) The time of each part, "SECONDS PART" a line, for the build side's list of phases.
+start=$SECONDS
+if [ -z "${request[tree_label]-}" ]; then
   :
-elif mkdir -p "$copy" && tar -C "${request[tree]}" --exclude=./build -cf - . | tar -C "$copy" -xf - &&
-  tar -C "${request[tree]}" --exclude=CMakeFiles -cf - "${parts[@]}" | tar -C "$copy" -xf - &&
-  mount --bind "$copy" "${request[tree]}"; then
-  echo "$((SECONDS - start)) the checkout copied into the guest's memory" >>"$results/phases"
+elif device=$(blkid -L "${request[tree_label]}") && mount -t ext4 -o noatime "$device" "${request[tree]}"; then
+  echo "$((SECONDS - start)) the checkout's disk mounted" >>"$results/phases"
 else
-  echo "suite: the checkout could not be copied into memory: the tests read it where it is shared" >/dev/console
+  echo "suite: the checkout's disk could not be mounted: the tests read it where it is shared" >/dev/console
 fi
 cd /
 uname -srm >"$results/uname"
