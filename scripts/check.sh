@@ -110,8 +110,12 @@ if [ "$(nproc)" -ge 4 ]; then
     start_beside 1 "$release"
   done
 else
-  start_beside 0 "${releases[@]}"
-  for release in "${releases[@]}"; do
+  # The newest release first: its guest takes longest (more to install, and a kernel whose
+  # switching of user access makes every entry to it dearer under emulation), so it starts first.
+  newest_first=()
+  for release in "${releases[@]}"; do newest_first=("$release" "${newest_first[@]}"); done
+  start_beside 0 "${newest_first[@]}"
+  for release in "${newest_first[@]}"; do
     packages "$release"
   done
 fi
