@@ -3,16 +3,16 @@
 # 32-bit ARM Linux kernel, in full-system emulation (no ARM hardware needed), on a Debian system
 # that dpkg installed there, then the package's as-installed tests under autopkgtest.
 #
-# The guest: Debian's ARMv7 multiplatform kernel (its LPAE build), booted by qemu-system-arm, on a root file system
-# made by debootstrap: --foreign here, --second-stage with the system's own programs, so that dpkg
-# installs every package, maintainer scripts included (scripts/guest/configure.sh): under
-# user-mode emulation in a user namespace of its own where this machine's kernel allows it (Linux
-# 6.7 and later), at the guest's first boot on the ARM kernel otherwise. The test locales come
-# precompiled (locales-all, which the as-installed tests declare): none is generated under
-# emulation. That configured image is kept in build/system and reused until the package set
-# changes: later boots run it as a throw-away snapshot. A small initramfs (scripts/guest/init)
-# loads the drivers in the order kmod gives and mounts the root, this checkout (read-only under a
-# throw-away layer, at its own path) and a results directory.
+# The guest: Debian's ARMv7 multiplatform kernel (its LPAE build), booted by qemu-system-arm, on a
+# root file system made by debootstrap: --foreign here, --second-stage with the system's own
+# programs, so that dpkg installs every package, maintainer scripts included
+# (scripts/guest/configure.sh): under user-mode emulation in a user namespace of its own where this
+# machine's kernel allows it (Linux 6.7 and later), at the guest's first boot on the ARM kernel
+# otherwise. The test locales come precompiled (locales-all, which the as-installed tests declare):
+# none is generated under emulation. That configured image is kept in build/system and reused until
+# the package set changes: later boots run it as a throw-away snapshot. A small initramfs
+# (scripts/guest/init) loads the drivers in the order kmod gives and mounts the root, this checkout
+# (read-only under a throw-away layer, at its own path) and a results directory.
 #
 # With --prepare it stops once the tree is built and the guest configured, which needs no package
 # of ours: scripts/check.sh has it done while the packages are made.
@@ -163,15 +163,16 @@ cp scripts/guest/init "$initramfs/init" && chmod 755 "$initramfs/init" || exit 1
 phase "kernel $release, initramfs with ${#load_order[@]} modules"
 
 # boot CPUS IMAGE SNAPSHOT SCRIPT RESULTS [CONSOLE]: boots the guest with CPUS processors and
-# guest_memory MiB (1536 where it is not set), with tree_image as a second disk where it is set, on IMAGE (SNAPSHOT: on, a throw-away snapshot, so
-# that boots of one image may run at once; off, written), running SCRIPT (a path inside the
-# root), with RESULTS as its results directory and its console in CONSOLE (build/system/console.log
-# where none is given). The image's writes are not flushed to the disk (cache=unsafe): a
-# snapshot is thrown away, and a first boot that did not finish leaves no key, so its image is made
-# again. Each emulated processor more makes every fork dearer, and the guest's work is mostly forks:
-# its processors are few whatever this machine has. A guest that writes nothing, neither on its
-# console nor in RESULTS, for 30 minutes is taken for hung and stopped: a deadline on the whole
-# boot would also stop a slow machine's guest that is still at work.
+# guest_memory MiB (1536 where it is not set), with the disk tree_image names where it is set, on
+# IMAGE (SNAPSHOT: on, a throw-away snapshot, so that boots of one image may run at once; off,
+# written), running SCRIPT (a path inside the root), with RESULTS as its results directory and its
+# console in CONSOLE (build/system/console.log where none is given). The image's writes are not
+# flushed to the disk (cache=unsafe): a snapshot is thrown away, and a first boot that did not
+# finish leaves no key, so its image is made again. Each emulated processor more makes every fork
+# dearer, and the guest's work is mostly forks: its processors are few whatever this machine has. A
+# guest that writes nothing, neither on its console nor in RESULTS, for 30 minutes is taken for hung
+# and stopped: a deadline on the whole boot would also stop a slow machine's guest that is still at
+# work.
 boot() {
   local extra_disk=()
   [ -z "${tree_image:-}" ] ||
