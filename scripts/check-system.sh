@@ -103,7 +103,7 @@ packages+=("$perl_library")
 modules=(virtio_mmio virtio_blk ext4 9pnet_virtio 9p overlay)
 
 # --- The armhf-system tree: built for the target, its tests run without an emulator.
-if ! { cmake --preset armhf-system -DWK_WERROR=ON >/dev/null && cmake --build --preset armhf-system; }; then
+if ! { bash scripts/configure-tree.sh armhf-system && cmake --build --preset armhf-system; }; then
   fail "building $tree failed"
 fi
 phase "tree built"

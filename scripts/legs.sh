@@ -25,7 +25,7 @@ record() {
 tree() {
   local preset=$1 junit=$results/$1.xml status
   rm -f "$junit"
-  if ! { cmake --preset "$preset" -DWK_WERROR=ON >/dev/null && cmake --build --preset "$preset"; }; then
+  if ! { bash scripts/configure-tree.sh "$preset" && cmake --build --preset "$preset"; }; then
     echo "failed the tree does not build" | record "$preset"
     return
   fi

@@ -39,7 +39,7 @@ build_packages() {  # RELEASE
     clang "$clang_runtime" \
     gettext locales mandoc groff-base dpkg-dev util-linux mount python3 clang-format strace tmux \
     debhelper lintian reprotest faketime diffoscope-minimal pkgconf \
-    texinfo info install-info qemu-system-arm cpio e2fsprogs xz-utils debootstrap kmod mmdebstrap
+    texinfo info install-info qemu-system-arm cpio e2fsprogs xz-utils debootstrap kmod mmdebstrap ccache
 }
 
 # The as-installed tests (debian/tests) under autopkgtest, which needs dpkg-dev in the testbed; the

@@ -8,7 +8,7 @@ name=$(. /etc/os-release && echo "$PRETTY_NAME")
 
 # Warnings as errors, as the test command builds them: its legs then find the trees built.
 for preset in host armhf; do
-  cmake --preset "$preset" -DWK_WERROR=ON >/dev/null
+  bash scripts/configure-tree.sh "$preset"
   cmake --build --preset "$preset"
 done
 bash scripts/package.sh
