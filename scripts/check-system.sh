@@ -265,6 +265,17 @@ if [ "$(cat "$state/root.key" 2>/dev/null)" != "$root_key" ]; then
   WGETRC=$state/wgetrc debootstrap --foreign --arch=armhf --variant=minbase --extra-suites="$release_name-updates" \
     --include="$(IFS=,; echo "${packages[*]}")" "$release_name" "$root" "$main_uri" \
     >"$state/debootstrap.log" 2>&1 || { tail -n 20 "$state/debootstrap.log"; fail "debootstrap's first stage failed"; }
+  # The second stage looks up dependencies in the release's whole package list (about 50 MB),
+  # several passes of its Perl helper for each package that another pre-depends on, all under
+  # emulation: a minute or more each time. It looks up only the packages it installs, which the
+  # first stage named in debootstrap/required and debootstrap/base, so the lists keep just those
+  # (awk, one pass here; the guest has no sources for apt to read them by).
+  for list in "$root"/var/lib/apt/lists/*_Packages; do
+    awk -v names="$(cat "$root/debootstrap/required" "$root/debootstrap/base")" '
+      BEGIN { RS = ""; ORS = "\n\n"; n = split(names, name); for (i = 1; i <= n; i++) wanted[name[i]] = 1 }
+      $1 == "Package:" && $2 in wanted' "$list" >"$list.kept" && mv "$list.kept" "$list" ||
+      fail "cannot shorten $list"
+  done
   # busybox to power off; dpkg without its syncs while the system is configured (configure.sh
   # removes this): an image cut short is made again, never used.
   echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/wk-first-boot"
