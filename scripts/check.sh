@@ -49,12 +49,16 @@ packages() {
   echo $? >"build/$1/packages.status"
 }
 # prepare RELEASE: its real-kernel guest configured and its tree built, which need no package of
-# ours (scripts/check-system.sh --prepare), its time in build/RELEASE/results/armhf-system-image.time.
+# ours (scripts/check-system.sh --prepare), its time in build/RELEASE/results/armhf-system-image.time
+# ("SECONDS CPU", as scripts/legs.sh keeps a leg's).
 # Where it fails, the leg itself does the work again and reports.
 prepare() {
-  local start=$SECONDS
+  local start=$SECONDS cpu_start cpu_end
+  children_cpu cpu_start
   bash scripts/env.sh "$1" bash scripts/check-system.sh --prepare >"build/$1/$beside_leg.prepare.log" 2>&1 </dev/null
-  mkdir -p "build/$1/results" && echo "$((SECONDS - start))" >"build/$1/results/$beside_leg-image.time"
+  children_cpu cpu_end
+  mkdir -p "build/$1/results" &&
+    echo "$((SECONDS - start)) $((cpu_end - cpu_start))" >"build/$1/results/$beside_leg-image.time"
 }
 # suite RELEASE: its real-kernel leg once its packages are there; the leg's exit status in
 # build/RELEASE/armhf-system.status.
@@ -92,7 +96,7 @@ start_beside() {
   for release in "${@:2}"; do
     echo "== $release: $beside_leg, beside the others (output: build/$release/$beside_leg.log)"
   done
-  setsid bash -c "$(declare -f packages prepare suite beside); beside_leg=$beside_leg; beside $*" </dev/null &
+  setsid bash -c "$(declare -f packages prepare suite beside children_cpu); beside_leg=$beside_leg; beside $*" </dev/null &
   beside_pids+=($!)
   for release in "${@:2}"; do
     chain_of[$release]=$!
@@ -168,16 +172,24 @@ for release in "${releases[@]}"; do
   done
 done
 # The time of each leg, and the longest phase of each guest (scripts/check-system.sh keeps them),
-# so that a change that makes one slower shows at once.
+# so that a change that makes one slower shows at once; with the CPU time each used, which bounds
+# the whole run on a machine of few cores.
+# time_of FILE: "N s, CPU M s" from a leg's "SECONDS CPU".
+time_of() {
+  local seconds cpu
+  read -r seconds cpu 2>/dev/null <"$1" || { echo "?"; return; }
+  echo "$seconds s, CPU ${cpu:-?} s"
+}
 for release in "${releases[@]}"; do
   for leg in "${legs[@]}"; do
-    echo "time: $release: $leg: $(cat "build/$release/results/$leg.time" 2>/dev/null || echo "?") s"
+    echo "time: $release: $leg: $(time_of "build/$release/results/$leg.time")"
   done
-  echo "time: $release: $beside_leg, its guest prepared before: $(cat "build/$release/results/$beside_leg-image.time" 2>/dev/null || echo "?") s"
+  echo "time: $release: $beside_leg, its guest prepared before: $(time_of "build/$release/results/$beside_leg-image.time")"
   sort -rn "build/$release/system/phases" 2>/dev/null | head -n 1 |
     sed "s/^\([0-9]*\) \(.*\)/time: $release: guest's longest phase: \2 (\1 s)/"
 done
-echo "check: ran for $((SECONDS / 60)) min $((SECONDS % 60)) s"
+children_cpu cpu
+echo "check: ran for $((SECONDS / 60)) min $((SECONDS % 60)) s, CPU $cpu s"
 [ ${#lines[@]} -eq 0 ] || printf '%s\n' "${lines[@]}" | sort -s -k1,1r
 echo "check: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

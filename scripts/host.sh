@@ -1,13 +1,28 @@
 # Sourced by the commands that run on the machine itself (build.sh, check.sh, env.sh): what they
 # need of it, checked before anything is changed, and the one lock of a checkout; and by those that
-# make or enter roots, there or in an environment (the archives, make_root, enter_root). Expects
-# $top (the checkout) and a function fail MESSAGE.
+# make or enter roots, there or in an environment (the archives, make_root, enter_root); and by
+# those that time their legs (children_cpu). Expects $top (the checkout) and a function fail
+# MESSAGE.
 
 releases=(bookworm trixie)
 
 # The space one release takes under build/: its environment (about 3.5 GB) with its trees,
 # packages and real-kernel guest (about 4 GB), with room to spare.
 gib_per_release=10
+
+# children_cpu VAR: in VAR, the CPU time (user and system, whole seconds) that the calling shell's
+# children have used, those that ended and were waited for, with theirs: bash's times, its second
+# line ("0m12.345s 0m1.234s"). Not in a subshell, which starts from nothing.
+children_cpu() {
+  local file=${TMPDIR:-/tmp}/wk-times.$BASHPID shell user sys total=0 part seconds
+  times >"$file" && { read -r shell; read -r user sys; } <"$file"
+  rm -f "$file"
+  for part in "${user:-0m0s}" "${sys:-0m0s}"; do
+    seconds=${part#*m}
+    total=$((total + 10#${part%%m*} * 60 + 10#${seconds%%[.,]*}))
+  done
+  printf -v "$1" '%d' "$total"
+}
 
 # archives: prints "MAIN SECURITY", the addresses of Debian's main and security archives that this
 # machine's apt configuration names. apt's own reading of its sources gives them: where package

@@ -10,11 +10,14 @@
 #   reproducible            the packages of the build machine's architecture and armhf, built twice
 # Each leg leaves its results in build/results/LEG: one line a test, "passed NAME", "failed NAME"
 # or "skipped NAME"; a leg that cannot count its tests leaves "failed WHY". scripts/check.sh adds
-# them up, and shows each leg's time in seconds, which it leaves in LEG.time. The file is written when the leg ends: a leg that ends without one gave no count.
+# them up, and shows each leg's time, which it leaves in LEG.time: "SECONDS CPU", the seconds it
+# took and the CPU seconds its programs used (the guests' emulators among them). The results file is
+# written when the leg ends: a leg that ends without one gave no count.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 results=$PWD/build/results
 mkdir -p "$results"
+source scripts/host.sh
 
 # record LEG < LINES: the leg's results, in place at once.
 record() {
@@ -40,6 +43,7 @@ tree() {
 for leg in "$@"; do
   echo "== $leg ($(. /etc/os-release && echo "$PRETTY_NAME"))"
   start=$SECONDS
+  children_cpu cpu_start
   rm -f "$results/$leg"
   case $leg in
     host | armhf | sanitize) tree "$leg" ;;
@@ -52,6 +56,7 @@ for leg in "$@"; do
       ;;
     *) echo "legs: unknown leg '$leg'" >&2; echo "failed no such leg" | record "$leg" ;;
   esac
-  echo "== $leg: $((SECONDS - start)) s"
-  echo "$((SECONDS - start))" >"$results/$leg.time"
+  children_cpu cpu_end
+  echo "== $leg: $((SECONDS - start)) s, CPU $((cpu_end - cpu_start)) s"
+  echo "$((SECONDS - start)) $((cpu_end - cpu_start))" >"$results/$leg.time"
 done
