@@ -163,22 +163,28 @@ cp scripts/guest/init "$initramfs/init" && chmod 755 "$initramfs/init" || exit 1
 phase "kernel $release, initramfs with ${#load_order[@]} modules"
 
 # boot CPUS IMAGE SNAPSHOT SCRIPT RESULTS [CONSOLE]: boots the guest with CPUS processors and
-# guest_memory MiB (1536 where it is not set), with the disk tree_image names where it is set, on
-# IMAGE (SNAPSHOT: on, a throw-away snapshot, so that boots of one image may run at once; off,
-# written), running SCRIPT (a path inside the root), with RESULTS as its results directory and its
-# console in CONSOLE (build/system/console.log where none is given). The image's writes are not
-# flushed to the disk (cache=unsafe): a snapshot is thrown away, and a first boot that did not
-# finish leaves no key, so its image is made again. Each emulated processor more makes every fork
-# dearer, and the guest's work is mostly forks: its processors are few whatever this machine has. A
-# guest that writes nothing, neither on its console nor in RESULTS, for 30 minutes is taken for hung
-# and stopped: a deadline on the whole boot would also stop a slow machine's guest that is still at
-# work.
+# guest_memory MiB, with the disk tree_image names where it is set, on IMAGE (SNAPSHOT: on, a
+# throw-away snapshot, so that boots of one image may run at once; off, written), running SCRIPT
+# (a path inside the root), with RESULTS as its results directory and its console in CONSOLE
+# (build/system/console.log where none is given). The image's writes are not flushed to the disk
+# (cache=unsafe): a snapshot is thrown away, and a first boot that did not finish leaves no key, so
+# its image is made again. Each emulated processor more makes every fork dearer, and the guest's
+# work is mostly forks: its processors are few whatever this machine has. A guest that writes
+# nothing, neither on its console nor in RESULTS, for 30 minutes is taken for hung and stopped: a
+# deadline on the whole boot would also stop a slow machine's guest that is still at work.
+#
+# The guest's memory: no more than the 32-bit kernel keeps mapped (its low memory, about 760 MiB
+# with the default split). It maps any page above that for a moment each time it touches one, and
+# the emulator drops all its translations when such a mapping is undone: with 1536 MiB (1024 for
+# the as-installed boots) Debian 13's boots used 1651 CPU-s and Debian 12's 1268, with 752 MiB
+# 1565 and 1165.
+guest_memory=752
 boot() {
   local extra_disk=()
   [ -z "${tree_image:-}" ] ||
     extra_disk=(-drive "file=$tree_image,format=raw,if=none,id=tree-image,snapshot=on,cache=unsafe"
       -device virtio-blk-device,drive=tree-image)
-  qemu-system-arm -M virt,highmem=off -cpu cortex-a15 -smp "$1" -m "${guest_memory:-1536}" \
+  qemu-system-arm -M virt,highmem=off -cpu cortex-a15 -smp "$1" -m "$guest_memory" \
     -display none -monitor none -nic none -serial "file:${6:-$state/console.log}" -no-reboot \
     -kernel "$boot/kernel/boot/vmlinuz-$release" -initrd "$state/initramfs.gz" \
     -append "console=ttyAMA0 rdinit=/init panic=-1 quiet loglevel=3 wk.tree=$top wk.run=$4" \
@@ -375,8 +381,8 @@ if [ -z "$packages_missing" ]; then
       echo "debs=$debs"
       echo "only=${apt_groups[n]}"
     } >"$state/results-autopkgtest-$n/request"
-    # autopkgtest runs one program at a time: one processor, and less memory than ctest's tests at once.
-    guest_memory=1024 boot 1 "$image" on "$top/scripts/guest/suite.sh" "$state/results-autopkgtest-$n" \
+    # autopkgtest runs one program at a time: one processor.
+    boot 1 "$image" on "$top/scripts/guest/suite.sh" "$state/results-autopkgtest-$n" \
       "$state/console-autopkgtest-$n.log" &
     booted+=($!)
   done
